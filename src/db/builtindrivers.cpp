@@ -1,0 +1,13 @@
+// The engines built into the program. Each driver folder adds one line here.
+#include "db/driver.h"
+
+namespace movaro::db {
+
+void registerSqliteDriver();
+
+void registerBuiltinDrivers()
+{
+    registerSqliteDriver();
+}
+
+} // namespace movaro::db

@@ -1,0 +1,167 @@
+#pragma once
+// DataSet: a client-side row set with a cursor, edit states, bookmarks, a filter
+// text and index field names. Query and MemTable fill it; grids observe it.
+#include "db/driver.h"
+#include "db/rowfilter.h"
+#include <QList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace movaro::db {
+
+class DataSet;
+
+// Views attached to a data set (the table model) hear about every change.
+class DataSetObserver {
+public:
+    enum class Event {
+        Reset,          // opened, closed, refiltered, resorted, resumed: everything may differ
+        RowsAppended,   // rows were fetched and added at the end of the view
+        RowChanged,     // the current row's values changed (post, cancel)
+        CurrentChanged, // the cursor moved
+        StateChanged    // edit state changed (edit, insert, browse)
+    };
+    virtual ~DataSetObserver() = default;
+    virtual void dataSetEvent(DataSet* ds, Event ev) = 0;
+};
+
+class DataSet {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Bookmark = qint64;  // stable id of a stored row; 0 is "no row"
+
+    DataSet();
+    virtual ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    // -- open / close
+    void open();
+    void close();
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    // -- fields
+    const FieldDefs& fields() const { return fields_; }
+    int fieldCount() const { return int(fields_.size()); }
+    // Index of the first field with that name, letter case ignored; -1 if none.
+    int fieldIndex(const QString& name) const;
+    // Index of the last field whose name is exactly `name` (case counts); -1 if none.
+    int lastFieldIndexExact(const QString& name) const;
+
+    // -- cursor over the visible rows (filtered and ordered)
+    int recordCount() const { return int(view_.size()); }  // rows fetched and visible so far
+    bool isEmpty() const { return view_.empty(); }
+    int recNo() const;  // 1-based; 0 when there is no current row
+    int currentIndex() const { return cur_; }  // 0-based view index, -1 when empty
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void last();   // fetches every remaining row first
+    void next();   // fetches the next packet when the cursor passes the fetched rows
+    void prior();
+    void moveTo(int viewIndex);  // clamps; fetches as needed
+
+    // -- values
+    Value value(int field) const;  // of the current row (or of the edit buffer)
+    Value value(const QString& fieldName) const;
+    Value valueAt(int viewIndex, int field) const;
+    const Row& rowAt(int viewIndex) const;
+
+    // -- editing
+    void append();   // new empty row at the end, state Insert
+    void insert();   // the same; rows of a data set have no physical position
+    void edit();
+    void setValue(int field, const Value& v);  // Edit/Insert state; converts to the field's type
+    void setValue(const QString& fieldName, const Value& v);
+    void post();     // stores the edit; on error stays in Edit/Insert and rethrows
+    void cancel();   // drops the edit
+    void deleteRecord();
+    bool modified() const { return modified_; }
+    // Completes a pending edit: posts when something changed, else cancels.
+    void checkBrowseMode();
+
+    // -- bookmarks
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const;
+    bool gotoBookmark(Bookmark b);  // false (cursor unchanged) when the row is gone or hidden
+
+    // -- search: the first visible row from the start whose field equals `v`
+    // (text compared as text; caseInsensitive / partial prefix optional).
+    bool locate(const QString& fieldName, const Value& v, bool caseInsensitive = false, bool partial = false);
+
+    // -- filter: condition text in the filter grammar; applied while filtered() is true.
+    // A text that does not parse throws DbError and the previous filter stays.
+    void setFilterText(const QString& text);
+    const QString& filterText() const { return filterText_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+
+    // -- order: "NAME;CITY:D" (":D" descending); empty restores the stored order.
+    // The current record stays current.
+    void setIndexFieldNames(const QString& names);
+    const QString& indexFieldNames() const { return indexFieldNames_; }
+
+    // -- views
+    void disableControls();  // nested; views stop following until the last enable
+    void enableControls();   // resuming sends one Reset
+    bool controlsDisabled() const { return disableCount_ > 0; }
+    void addObserver(DataSetObserver* o);
+    void removeObserver(DataSetObserver* o);
+
+    // -- packets
+    virtual bool canFetchMore() const { return false; }
+    virtual void fetchMore() {}
+    void fetchAll();
+
+    // -- whole-table access that ignores the view filter and order
+    int storedRowCount() const { return int(rows_.size()); }
+    const Row& storedRow(int i) const { return rows_[size_t(i)].values; }
+
+protected:
+    // Subclass hooks.
+    virtual void doOpen() = 0;   // sets fields_ via setFields() and adds rows
+    virtual void doClose() {}
+    virtual void doInsertRow(Row& values, const std::vector<bool>& assigned) { (void)values; (void)assigned; }
+    virtual void doUpdateRow(const Row& oldValues, const Row& newValues, const std::vector<bool>& changed) {
+        (void)oldValues; (void)newValues; (void)changed; }
+    virtual void doDeleteRow(const Row& values) { (void)values; }
+    // Gives an assigned value its final form (a memory table cuts long text).
+    virtual Value prepareAssigned(int field, const Value& v) const;
+
+    void setFields(const FieldDefs& f) { fields_ = f; }
+    // Adds fetched rows at the end of the store and, when they pass the filter, of the view.
+    void appendFetchedRows(std::vector<Row>&& rows);
+    void clearRows();
+    void notify(DataSetObserver::Event ev);
+
+private:
+    struct Stored { Bookmark id; Row values; };
+    void rebuildView(Bookmark keep);
+    bool passes(const Row& r) const;
+    void sortView();
+    void setCursor(int idx);
+    int storedIndexOf(Bookmark b) const;
+
+    FieldDefs fields_;
+    std::deque<Stored> rows_;
+    std::vector<int> view_;      // indexes into rows_
+    Bookmark nextId_ = 1;
+    int cur_ = -1;
+    bool eof_ = true, bof_ = true;
+    State state_ = State::Inactive;
+    Row editRow_;
+    std::vector<bool> editAssigned_;
+    bool modified_ = false;
+    QString filterText_;
+    bool filtered_ = false;
+    std::unique_ptr<RowPredicate> filter_;
+    QString indexFieldNames_;
+    struct SortKey { int field; bool desc; };
+    std::vector<SortKey> sortKeys_;
+    int disableCount_ = 0;
+    QList<DataSetObserver*> observers_;
+};
+
+} // namespace movaro::db

@@ -1,0 +1,48 @@
+#pragma once
+// DataSetModel: the one Qt table model over any data set. Columns are its fields,
+// rows appear as they are fetched (canFetchMore/fetchMore), the current row follows
+// the data set's cursor both ways, and edits go through the data set.
+#include "db/dataset.h"
+#include <QAbstractTableModel>
+
+namespace movaro::db {
+
+class DataSetModel : public QAbstractTableModel, private DataSetObserver {
+    Q_OBJECT
+public:
+    explicit DataSetModel(QObject* parent = nullptr);
+    ~DataSetModel() override;
+
+    void setDataSet(DataSet* ds);
+    DataSet* dataSet() const { return ds_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    void setReadOnly(bool ro) { readOnly_ = ro; }
+    // Title shown for a field (grids rename columns); defaults to the field name.
+    void setColumnTitle(int field, const QString& title);
+
+    // Moves the data set's cursor to a view row (what a grid calls on selection).
+    void setCurrentRow(int row);
+
+signals:
+    // The data set's cursor moved to `row` (view index); the grid selects it.
+    void currentRowChanged(int row);
+
+private:
+    void dataSetEvent(DataSet* ds, DataSetObserver::Event ev) override;
+    DataSet* ds_ = nullptr;
+    int rows_ = 0;
+    int cols_ = 0;
+    bool readOnly_ = false;
+    QHash<int, QString> titles_;
+};
+
+} // namespace movaro::db

@@ -1,0 +1,110 @@
+#pragma once
+// The driver interface: what each engine's driver offers over its native client
+// library. Statements use "?" for parameters on every engine; a driver whose
+// engine numbers its parameters rewrites them.
+#include "db/dberror.h"
+#include "db/fielddef.h"
+#include "db/value.h"
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace movaro::db {
+
+using Row = std::vector<Value>;
+
+// Ordered name=value connection parameters ("DriverID", "Server", "User_Name",
+// "Password", "Database", ...).
+using ParamList = QList<QPair<QString, QString>>;
+QString paramValue(const ParamList& params, const QString& name);  // names compare case-insensitively
+
+// A forward-only result that streams: memory does not grow with the row count.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const FieldDefs& fields() const = 0;
+    // Fills `row` with the next row (one value per field); false past the last.
+    virtual bool fetch(Row& row) = 0;
+};
+
+// A statement prepared once and executed many times with new parameters.
+class PreparedStatement {
+public:
+    virtual ~PreparedStatement() = default;
+    virtual int paramCount() const = 0;
+    // Runs the statement with one value per "?"; returns the rows affected.
+    virtual qint64 execute(const Row& params) = 0;
+};
+
+// Appends rows to one table through the engine's fastest path (array binding,
+// COPY, EXECUTE BLOCK, multi-row INSERT). Rows may be buffered until flush().
+class BulkWriter {
+public:
+    virtual ~BulkWriter() = default;
+    virtual void addRow(const Row& values) = 0;
+    virtual void flush() = 0;
+};
+
+// One open session with an engine.
+class DriverConnection {
+public:
+    virtual ~DriverConnection() = default;
+
+    virtual std::unique_ptr<Cursor> query(const QString& sql, const Row& params = {}) = 0;
+    virtual qint64 execute(const QString& sql, const Row& params = {}) = 0;
+    virtual std::unique_ptr<PreparedStatement> prepare(const QString& sql) = 0;
+
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // Quotes an identifier with the engine's quote when it needs one (blanks,
+    // reserved words, case the engine would fold); returns it unchanged otherwise.
+    virtual QString quoteIdentifier(const QString& name) const;
+    // Always quotes.
+    virtual QString forceQuoteIdentifier(const QString& name) const;
+
+    // Primary-key column names of a table, in key order; empty when it has none.
+    virtual QStringList primaryKey(const QString& table) = 0;
+
+    // Statements that change exactly one row: `where` is the row's locator made of
+    // key columns (or all columns) with NULL-safe comparison. The default builds
+    // plain SQL; drivers narrow it to one row with the engine's row identity
+    // (rowid, ctid, RDB$DB_KEY, LIMIT 1) so duplicates lose one row, not all.
+    virtual qint64 insertRow(const QString& table, const QStringList& columns, const Row& values);
+    virtual qint64 updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
+                             const QStringList& whereColumns, const Row& whereValues);
+    virtual qint64 deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues);
+
+    // The engine's bulk path; the default prepares one INSERT and runs it per row
+    // inside the caller's transaction.
+    virtual std::unique_ptr<BulkWriter> bulkInsert(const QString& table, const QStringList& columns,
+                                                   const FieldDefs& columnTypes);
+
+protected:
+    // "(a = ? OR (a IS NULL AND ? IS NULL)) AND ..." with its parameter values;
+    // NULL values compare with IS NULL directly.
+    static QString locatorClause(const DriverConnection& self, const QStringList& columns,
+                                 const Row& values, Row* params);
+};
+
+// A driver: makes connections from a parameter list. Identified by its
+// "DriverID" ("SQLite", "MySQL", "FB", "IB", "PG", "MSSQL", "Ora").
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual QStringList driverIds() const = 0;
+    virtual std::unique_ptr<DriverConnection> connect(const ParamList& params) = 0;
+};
+
+// Registry of the drivers built into the program.
+void registerDriver(std::shared_ptr<Driver> driver);
+// Throws DbError naming the identifier when no driver has it.
+std::shared_ptr<Driver> driverFor(const QString& driverId);
+QStringList registeredDriverIds();
+
+} // namespace movaro::db

@@ -1,0 +1,56 @@
+#pragma once
+// Query: a data set over a connection and a statement. Rows come from the server
+// in packets as the cursor or a grid asks for them; recordCount() counts the rows
+// fetched so far. Inserted, edited and deleted rows are written to the table the
+// statement reads ("select * from T", or the single FROM table of a typed SELECT).
+#include "db/connection.h"
+#include "db/dataset.h"
+
+namespace movaro::db {
+
+class Query : public DataSet {
+public:
+    explicit Query(Connection* connection = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection* c);
+    Connection* connection() const { return connection_; }
+
+    void setSQL(const QString& text);  // closes the query
+    const QString& sql() const { return sql_; }
+
+    // Runs a statement that returns no rows on the connection.
+    qint64 execSQL();
+
+    void setPacketSize(int rows) { packetSize_ = rows > 0 ? rows : 1; }
+    int packetSize() const { return packetSize_; }
+
+    // The table rows are written to; empty when the statement has no single table.
+    QString updateTable() const { return updateTable_; }
+    // Parses "select ... from T [where|order|group|...]" for its single table; empty
+    // for joins, subselects and unions.
+    static QString tableOfSelect(const QString& sql);
+
+    bool canFetchMore() const override { return cursor_ != nullptr; }
+    void fetchMore() override;
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    void doInsertRow(Row& values, const std::vector<bool>& assigned) override;
+    void doUpdateRow(const Row& oldValues, const Row& newValues, const std::vector<bool>& changed) override;
+    void doDeleteRow(const Row& values) override;
+
+private:
+    void locator(const Row& values, QStringList* cols, Row* vals);
+    void requireTable(const char* what) const;
+
+    Connection* connection_ = nullptr;
+    QString sql_;
+    int packetSize_ = 50;
+    std::unique_ptr<Cursor> cursor_;
+    QString updateTable_;
+    QStringList keyColumns_;
+};
+
+} // namespace movaro::db
