@@ -1,1 +1,152 @@
-// in progress
+#include "db/driver.h"
+#include <QHash>
+#include <QRegularExpression>
+#include <mutex>
+
+namespace movaro::db {
+
+void registerBuiltinDrivers();
+
+QString paramValue(const ParamList& params, const QString& name)
+{
+    for (const auto& p : params)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return {};
+}
+
+// ---------------------------------------------------------------- registry
+
+namespace {
+std::mutex registryMutex;
+QHash<QString, std::shared_ptr<Driver>>& registry()
+{
+    static QHash<QString, std::shared_ptr<Driver>> r;
+    return r;
+}
+void ensureBuiltins()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { registerBuiltinDrivers(); });
+}
+} // namespace
+
+void registerDriver(std::shared_ptr<Driver> driver)
+{
+    std::lock_guard lock(registryMutex);
+    for (const QString& id : driver->driverIds())
+        registry().insert(id.toUpper(), driver);
+}
+
+std::shared_ptr<Driver> driverFor(const QString& driverId)
+{
+    ensureBuiltins();
+    std::lock_guard lock(registryMutex);
+    auto d = registry().value(driverId.toUpper());
+    if (!d)
+        throw DbError(driverId.isEmpty()
+                          ? QStringLiteral("No database driver chosen: the connection has no DriverID parameter")
+                          : QStringLiteral("Unknown database driver '%1' (known: %2)")
+                                .arg(driverId, QStringList(registry().keys()).join(QStringLiteral(", "))));
+    return d;
+}
+
+QStringList registeredDriverIds()
+{
+    ensureBuiltins();
+    std::lock_guard lock(registryMutex);
+    QStringList ids = registry().keys();
+    ids.sort();
+    return ids;
+}
+
+// ---------------------------------------------------------------- defaults
+
+QString DriverConnection::quoteIdentifier(const QString& name) const
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return plain.match(name).hasMatch() ? name : forceQuoteIdentifier(name);
+}
+
+QString DriverConnection::forceQuoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString DriverConnection::locatorClause(const DriverConnection& self, const QStringList& columns,
+                                        const Row& values, Row* params)
+{
+    QStringList parts;
+    for (int i = 0; i < columns.size(); ++i) {
+        QString c = self.quoteIdentifier(columns[i]);
+        if (values[size_t(i)].isNull()) {
+            parts << c + QStringLiteral(" IS NULL");
+        } else {
+            parts << c + QStringLiteral(" = ?");
+            params->push_back(values[size_t(i)]);
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+qint64 DriverConnection::insertRow(const QString& table, const QStringList& columns, const Row& values)
+{
+    QStringList cols, marks;
+    for (const QString& c : columns) {
+        cols << quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    QString sql = columns.isEmpty()
+                      ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table))
+                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoteIdentifier(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return execute(sql, values);
+}
+
+qint64 DriverConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
+                                   const QStringList& whereColumns, const Row& whereValues)
+{
+    QStringList sets;
+    for (const QString& c : setColumns)
+        sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+    Row params = setValues;
+    QString where = locatorClause(*this, whereColumns, whereValues, &params);
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), where),
+                   params);
+}
+
+qint64 DriverConnection::deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues)
+{
+    Row params;
+    QString where = locatorClause(*this, whereColumns, whereValues, &params);
+    return execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(table), where), params);
+}
+
+namespace {
+class PreparedBulkWriter : public BulkWriter {
+public:
+    explicit PreparedBulkWriter(std::unique_ptr<PreparedStatement> st) : st_(std::move(st)) {}
+    void addRow(const Row& values) override { st_->execute(values); }
+    void flush() override {}
+private:
+    std::unique_ptr<PreparedStatement> st_;
+};
+} // namespace
+
+std::unique_ptr<BulkWriter> DriverConnection::bulkInsert(const QString& table, const QStringList& columns,
+                                                         const FieldDefs&)
+{
+    QStringList cols, marks;
+    for (const QString& c : columns) {
+        cols << quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    return std::make_unique<PreparedBulkWriter>(prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                            .arg(quoteIdentifier(table), cols.join(QStringLiteral(", ")),
+                                                                 marks.join(QStringLiteral(", ")))));
+}
+
+} // namespace movaro::db

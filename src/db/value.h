@@ -28,6 +28,9 @@ struct Decimal {
     bool operator==(const Decimal&) const = default;
 };
 
+// Date-times without a zone (most columns) are held as QDateTime with Qt::UTC as
+// a naive value: no local-time or daylight-saving shift ever applies to them. A
+// time stamp with a zone is held with Qt::OffsetFromUTC. naiveDateTime() makes one.
 class Value {
 public:
     enum class Kind { Null, Int, Double, Currency, Decimal, Bool, Text, Date, Time, DateTime, Binary };
@@ -48,6 +51,7 @@ public:
     Value(const QByteArray& v) : v_(v) {}
 
     static Value fromDecimalText(const QString& text) { return Value(Decimal{text}); }
+    static QDateTime naiveDateTime(QDate d, QTime t = QTime(0, 0)) { return QDateTime(d, t, Qt::UTC); }
 
     Kind kind() const { return Kind(v_.index()); }
     bool isNull() const { return v_.index() == 0; }
