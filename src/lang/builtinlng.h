@@ -1,0 +1,16 @@
+#pragma once
+// The built-in language tables: one record-line text per localised form, compiled
+// into the program from the language units the language editor exports.
+#include <QString>
+
+namespace movaro {
+
+QString sMain_Lng();          // main window, 74 rows
+QString sServerNameU_Lng();   // server catalogue dialog, 17 rows
+QString sPrVyraz_Lng();       // add-expression dialog, 8 rows
+
+// The built-in table of a module ("Main", "ServerNameU", "PrVyraz"); empty text
+// for any other module, whose texts then come from its language file.
+QString builtInLngTable(const QString& moduleName);
+
+} // namespace movaro
