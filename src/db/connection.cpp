@@ -1,1 +1,90 @@
-// in progress
+#include "db/connection.h"
+#include "db/dataset.h"
+
+namespace movaro::db {
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setParam(const QString& name, const QString& value)
+{
+    close();
+    for (int i = 0; i < params_.size(); ++i) {
+        if (params_[i].first.compare(name, Qt::CaseInsensitive) == 0) {
+            if (value.isEmpty())
+                params_.removeAt(i);
+            else
+                params_[i].second = value;
+            return;
+        }
+    }
+    if (!value.isEmpty())
+        params_.append({name, value});
+}
+
+QString Connection::param(const QString& name) const
+{
+    return paramValue(params_, name);
+}
+
+QStringList Connection::paramLines() const
+{
+    QStringList lines;
+    for (const auto& p : params_)
+        lines << p.first + QLatin1Char('=') + p.second;
+    return lines;
+}
+
+QString Connection::describe(const ParamList& params)
+{
+    QString server = paramValue(params, QStringLiteral("Server"));
+    QString db = paramValue(params, QStringLiteral("Database"));
+    QString id = paramValue(params, QStringLiteral("DriverID"));
+    QString where = server.isEmpty() ? db : (db.isEmpty() ? server : server + QLatin1Char('/') + db);
+    return where.isEmpty() ? id : QStringLiteral("%1 %2").arg(id, where);
+}
+
+QString Connection::describe() const { return describe(params_); }
+
+void Connection::open()
+{
+    if (session_)
+        return;
+    session_ = openSeparate();
+}
+
+std::unique_ptr<DriverConnection> Connection::openSeparate() const
+{
+    auto driver = driverFor(driverId());
+    return driver->connect(params_);
+}
+
+void Connection::close()
+{
+    // Data sets close first: a streaming cursor must not outlive its session.
+    const auto sets = dataSets_;
+    for (DataSet* ds : sets)
+        ds->close();
+    session_.reset();
+}
+
+DriverConnection& Connection::session()
+{
+    open();
+    return *session_;
+}
+
+void Connection::attach(DataSet* ds)
+{
+    if (!dataSets_.contains(ds))
+        dataSets_.append(ds);
+}
+
+void Connection::detach(DataSet* ds)
+{
+    dataSets_.removeAll(ds);
+}
+
+} // namespace movaro::db

@@ -20,7 +20,8 @@ public:
         RowsAppended,   // rows were fetched and added at the end of the view
         RowChanged,     // the current row's values changed (post, cancel)
         CurrentChanged, // the cursor moved
-        StateChanged    // edit state changed (edit, insert, browse)
+        StateChanged,   // edit state changed (edit, insert, browse)
+        Destroyed       // the data set is going away: drop every pointer to it
     };
     virtual ~DataSetObserver() = default;
     virtual void dataSetEvent(DataSet* ds, Event ev) = 0;
@@ -141,6 +142,9 @@ private:
     void rebuildView(Bookmark keep);
     bool passes(const Row& r) const;
     void sortView();
+    int compareRows(int a, int b) const;
+    void requireCurrent(const char* what) const;
+    void requireActive(const char* what) const;
     void setCursor(int idx);
     int storedIndexOf(Bookmark b) const;
 

@@ -1,1 +1,143 @@
-// in progress
+#include "db/datasetmodel.h"
+
+namespace movaro::db {
+
+DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+DataSetModel::~DataSetModel()
+{
+    if (ds_)
+        ds_->removeObserver(this);
+}
+
+void DataSetModel::setDataSet(DataSet* ds)
+{
+    beginResetModel();
+    if (ds_)
+        ds_->removeObserver(this);
+    ds_ = ds;
+    if (ds_)
+        ds_->addObserver(this);
+    rows_ = ds_ ? ds_->recordCount() : 0;
+    cols_ = ds_ ? ds_->fieldCount() : 0;
+    endResetModel();
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!ds_ || !index.isValid() || index.row() >= rows_ || index.column() >= cols_)
+        return {};
+    const int type = ds_->fields()[index.column()].type;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(int(isNumericType(type) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter)));
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    // The row being edited shows its edit buffer.
+    const bool editing = (ds_->state() == DataSet::State::Edit && index.row() == ds_->currentIndex());
+    const Value v = editing ? ds_->value(index.column()) : ds_->valueAt(index.row(), index.column());
+    if (v.isNull())
+        return {};
+    if (isBinaryType(type))
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("(%1 bytes)").arg(v.toBytes().size())) : QVariant();
+    return v.toText();
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Vertical)
+        return section + 1;
+    if (!ds_ || section >= cols_)
+        return {};
+    return titles_.contains(section) ? titles_.value(section) : ds_->fields()[section].name;
+}
+
+void DataSetModel::setColumnTitle(int field, const QString& title)
+{
+    titles_.insert(field, title);
+    emit headerDataChanged(Qt::Horizontal, field, field);
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!ds_ || readOnly_ || role != Qt::EditRole || !index.isValid())
+        return false;
+    ds_->moveTo(index.row());
+    ds_->edit();
+    const QString text = value.toString();
+    ds_->setValue(index.column(), text.isEmpty() && !isTextType(ds_->fields()[index.column()].type) ? Value() : Value(text));
+    ds_->post();
+    return true;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!readOnly_ && ds_ && index.isValid() && !isBinaryType(ds_->fields()[index.column()].type))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && ds_ && ds_->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent))
+        ds_->fetchMore();
+}
+
+void DataSetModel::setCurrentRow(int row)
+{
+    if (ds_ && row >= 0 && row != ds_->currentIndex())
+        ds_->moveTo(row);
+}
+
+void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
+{
+    using E = DataSetObserver::Event;
+    switch (ev) {
+    case E::Destroyed:
+        beginResetModel();
+        ds_ = nullptr;
+        rows_ = cols_ = 0;
+        endResetModel();
+        return;
+    case E::Reset:
+        beginResetModel();
+        rows_ = ds->recordCount();
+        cols_ = ds->fieldCount();
+        endResetModel();
+        return;
+    case E::RowsAppended: {
+        int n = ds->recordCount();
+        if (cols_ != ds->fieldCount()) {
+            beginResetModel();
+            rows_ = n;
+            cols_ = ds->fieldCount();
+            endResetModel();
+        } else if (n > rows_) {
+            beginInsertRows({}, rows_, n - 1);
+            rows_ = n;
+            endInsertRows();
+        }
+        return;
+    }
+    case E::RowChanged:
+    case E::StateChanged:
+        if (ds->currentIndex() >= 0 && ds->currentIndex() < rows_)
+            emit dataChanged(index(ds->currentIndex(), 0), index(ds->currentIndex(), cols_ - 1));
+        return;
+    case E::CurrentChanged:
+        emit currentRowChanged(ds->currentIndex());
+        return;
+    }
+}
+
+} // namespace movaro::db

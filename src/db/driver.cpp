@@ -64,8 +64,31 @@ QStringList registeredDriverIds()
 
 QString DriverConnection::quoteIdentifier(const QString& name) const
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    return plain.match(name).hasMatch() ? name : forceQuoteIdentifier(name);
+    // A schema-qualified name of plain parts ("sales.orders") needs no quotes either.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)*$"));
+    // Words most engines reserve; a column named "order" or "key" must be quoted.
+    static const QStringList reserved = {
+        QStringLiteral("ADD"), QStringLiteral("ALL"), QStringLiteral("ALTER"), QStringLiteral("AND"), QStringLiteral("AS"),
+        QStringLiteral("ASC"), QStringLiteral("BETWEEN"), QStringLiteral("BY"), QStringLiteral("CASE"), QStringLiteral("CHECK"),
+        QStringLiteral("COLUMN"), QStringLiteral("CONSTRAINT"), QStringLiteral("CREATE"), QStringLiteral("CROSS"),
+        QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIME"), QStringLiteral("CURRENT_TIMESTAMP"),
+        QStringLiteral("DATE"), QStringLiteral("DEFAULT"), QStringLiteral("DELETE"), QStringLiteral("DESC"),
+        QStringLiteral("DISTINCT"), QStringLiteral("DROP"), QStringLiteral("ELSE"), QStringLiteral("END"),
+        QStringLiteral("EXISTS"), QStringLiteral("FOR"), QStringLiteral("FOREIGN"), QStringLiteral("FROM"),
+        QStringLiteral("FULL"), QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("IN"),
+        QStringLiteral("INDEX"), QStringLiteral("INNER"), QStringLiteral("INSERT"), QStringLiteral("INTO"),
+        QStringLiteral("IS"), QStringLiteral("JOIN"), QStringLiteral("KEY"), QStringLiteral("LEFT"),
+        QStringLiteral("LIKE"), QStringLiteral("LIMIT"), QStringLiteral("NOT"), QStringLiteral("NULL"),
+        QStringLiteral("ON"), QStringLiteral("OR"), QStringLiteral("ORDER"), QStringLiteral("OUTER"),
+        QStringLiteral("PRIMARY"), QStringLiteral("REFERENCES"), QStringLiteral("RIGHT"), QStringLiteral("ROW"),
+        QStringLiteral("ROWS"), QStringLiteral("SELECT"), QStringLiteral("SET"), QStringLiteral("TABLE"),
+        QStringLiteral("THEN"), QStringLiteral("TIME"), QStringLiteral("TIMESTAMP"), QStringLiteral("TO"),
+        QStringLiteral("UNION"), QStringLiteral("UNIQUE"), QStringLiteral("UPDATE"), QStringLiteral("USER"),
+        QStringLiteral("USING"), QStringLiteral("VALUES"), QStringLiteral("VALUE"), QStringLiteral("WHEN"),
+        QStringLiteral("WHERE"), QStringLiteral("WITH")};
+    if (plain.match(name).hasMatch() && !reserved.contains(name.toUpper()))
+        return name;
+    return forceQuoteIdentifier(name);
 }
 
 QString DriverConnection::forceQuoteIdentifier(const QString& name) const

@@ -1,1 +1,187 @@
-// in progress
+#include "db/query.h"
+#include <QRegularExpression>
+
+namespace movaro::db {
+
+Query::Query(Connection* connection) { setConnection(connection); }
+
+Query::~Query()
+{
+    close();
+    if (connection_)
+        connection_->detach(this);
+}
+
+void Query::setConnection(Connection* c)
+{
+    close();
+    if (connection_)
+        connection_->detach(this);
+    connection_ = c;
+    if (connection_)
+        connection_->attach(this);
+}
+
+void Query::setSQL(const QString& text)
+{
+    close();
+    sql_ = text;
+}
+
+qint64 Query::execSQL()
+{
+    if (!connection_)
+        throw DbError(QStringLiteral("The statement has no connection"));
+    return connection_->session().execute(sql_);
+}
+
+QString Query::tableOfSelect(const QString& sql)
+{
+    // select <list> from <one table> [alias] [where|group|order|having|limit ...]
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*select\\s+(?:distinct\\s+)?.+?\\s+from\\s+"
+                       "(\"(?:[^\"]|\"\")+\"|`[^`]+`|\\[[^\\]]+\\]|[A-Za-z0-9_$#.]+)"
+                       "(?:\\s+(?:as\\s+)?(?!where\\b|group\\b|order\\b|having\\b|limit\\b|rows\\b|fetch\\b|for\\b|offset\\b)[A-Za-z_][A-Za-z0-9_]*)?"
+                       "\\s*(?:(?:where|group|order|having|limit|rows|fetch|for|offset)\\b.*)?;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    auto m = re.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString t = m.captured(1);
+    // A join, a sub-select, a union or a list of tables has no single table to write to.
+    static const QRegularExpression multi(QStringLiteral("\\b(join|union|intersect|except)\\b|\\(\\s*select\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fromWord(QStringLiteral("\\bfrom\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clauseWord(QStringLiteral("\\b(where|order|group|having)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString fromList = sql.mid(m.capturedStart(1)).section(clauseWord, 0, 0);
+    if (multi.match(sql).hasMatch() || sql.count(fromWord) != 1 || fromList.contains(QLatin1Char(',')))
+        return {};
+    if ((t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"'))) ||
+        (t.startsWith(QLatin1Char('`')) && t.endsWith(QLatin1Char('`'))) ||
+        (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))) {
+        t = t.mid(1, t.size() - 2);
+        t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    }
+    return t;
+}
+
+void Query::doOpen()
+{
+    if (!connection_)
+        throw DbError(QStringLiteral("The query has no connection"));
+    if (sql_.trimmed().isEmpty())
+        throw DbError(QStringLiteral("%1: the query has no statement").arg(connection_->describe()));
+    cursor_ = connection_->session().query(sql_);
+    setFields(cursor_->fields());
+    updateTable_ = tableOfSelect(sql_);
+    keyColumns_.clear();
+    fetchMore();
+}
+
+void Query::doClose()
+{
+    cursor_.reset();
+}
+
+void Query::fetchMore()
+{
+    if (!cursor_)
+        return;
+    std::vector<Row> rows;
+    rows.reserve(size_t(packetSize_));
+    Row r;
+    for (int i = 0; i < packetSize_; ++i) {
+        if (!cursor_->fetch(r)) {
+            cursor_.reset();
+            break;
+        }
+        rows.push_back(std::move(r));
+        r = Row();
+    }
+    appendFetchedRows(std::move(rows));
+}
+
+void Query::requireTable(const char* what) const
+{
+    if (updateTable_.isEmpty())
+        throw DbError(QStringLiteral("Cannot %1 a row: the statement does not read a single table").arg(QLatin1String(what)));
+}
+
+void Query::locator(const Row& values, QStringList* cols, Row* vals)
+{
+    DriverConnection& s = connection_->session();
+    if (keyColumns_.isEmpty())
+        keyColumns_ = s.primaryKey(updateTable_);
+    const FieldDefs& f = fields();
+    if (!keyColumns_.isEmpty()) {
+        bool allPresent = true;
+        for (const QString& k : keyColumns_) {
+            int i = fieldIndex(k);
+            if (i < 0) {
+                allPresent = false;
+                break;
+            }
+            *cols << f[i].name;
+            vals->push_back(values[size_t(i)]);
+        }
+        if (allPresent)
+            return;
+        cols->clear();
+        vals->clear();
+    }
+    // No key: every comparable column; blobs are left out because not every
+    // engine can compare them.
+    for (int i = 0; i < f.size(); ++i) {
+        if (isBinaryType(f[i].type) || f[i].type == ftMemo || f[i].type == ftWideMemo)
+            continue;
+        *cols << f[i].name;
+        vals->push_back(values[size_t(i)]);
+    }
+}
+
+void Query::doInsertRow(Row& values, const std::vector<bool>& assigned)
+{
+    requireTable("insert");
+    QStringList cols;
+    Row vals;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!assigned[size_t(i)])
+            continue;
+        cols << fields()[i].name;
+        vals.push_back(values[size_t(i)]);
+    }
+    connection_->session().insertRow(updateTable_, cols, vals);
+}
+
+void Query::doUpdateRow(const Row& oldValues, const Row& newValues, const std::vector<bool>& changed)
+{
+    requireTable("update");
+    QStringList setCols, whereCols;
+    Row setVals, whereVals;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (changed[size_t(i)]) {
+            setCols << fields()[i].name;
+            setVals.push_back(newValues[size_t(i)]);
+        }
+    }
+    locator(oldValues, &whereCols, &whereVals);
+    qint64 n = connection_->session().updateRow(updateTable_, setCols, setVals, whereCols, whereVals);
+    if (n == 0)
+        throw DbError(QStringLiteral("%1: the row to update was not found in %2 (changed or deleted by someone else?)")
+                          .arg(connection_->describe(), updateTable_));
+}
+
+void Query::doDeleteRow(const Row& values)
+{
+    requireTable("delete");
+    QStringList whereCols;
+    Row whereVals;
+    locator(values, &whereCols, &whereVals);
+    qint64 n = connection_->session().deleteRow(updateTable_, whereCols, whereVals);
+    if (n == 0)
+        throw DbError(QStringLiteral("%1: the row to delete was not found in %2 (changed or deleted by someone else?)")
+                          .arg(connection_->describe(), updateTable_));
+}
+
+} // namespace movaro::db

@@ -147,9 +147,9 @@ bool Currency::fromText(const QString& text, Currency* out)
     fp = (fp + QStringLiteral("0000")).left(4);
     bool ok1 = true, ok2 = true;
     qint64 i = ip.toLongLong(&ok1), f = fp.toLongLong(&ok2);
-    if (!ok1 || !ok2 || i > std::numeric_limits<qint64>::max() / 10000 - 1)
+    qint64 v = 0;
+    if (!ok1 || !ok2 || __builtin_mul_overflow(i, qint64(10000), &v) || __builtin_add_overflow(v, f + (roundUp ? 1 : 0), &v))
         return false;
-    qint64 v = i * 10000 + f + (roundUp ? 1 : 0);
     out->scaled = neg ? -v : v;
     return true;
 }

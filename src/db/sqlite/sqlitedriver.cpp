@@ -1,2 +1,339 @@
-// in progress
-namespace movaro::db { void registerSqliteDriver() {} }
+// SQLite driver over the native libsqlite3. The "Database" parameter is the
+// database file; it must exist unless "OpenMode=Create" is given.
+#include "db/driver.h"
+#include "db/sqlite/sqlitetypes.h"
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace movaro::db {
+
+namespace {
+
+class SqliteSession;
+
+QString sqliteError(sqlite3* db, const QString& file, const QString& what = {})
+{
+    QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    return what.isEmpty() ? QStringLiteral("SQLite %1: %2").arg(file, msg)
+                          : QStringLiteral("SQLite %1: %2: %3").arg(file, what, msg);
+}
+
+// Text forms SQLite's date functions understand.
+void bindValue(sqlite3_stmt* st, int i, const Value& v)
+{
+    using K = Value::Kind;
+    switch (v.kind()) {
+    case K::Null: sqlite3_bind_null(st, i); break;
+    case K::Int: sqlite3_bind_int64(st, i, v.toInt64()); break;
+    case K::Double: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case K::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case K::Currency: {
+        Currency c = v.toCurrency();
+        if (c.scaled % 10000 == 0)
+            sqlite3_bind_int64(st, i, c.scaled / 10000);
+        else {
+            QByteArray t = c.toText().toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        break;
+    }
+    case K::Binary: {
+        QByteArray b = v.toBytes();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        QByteArray t = v.toText().toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+Value readColumn(sqlite3_stmt* st, int i, int type)
+{
+    const int sc = sqlite3_column_type(st, i);
+    if (sc == SQLITE_NULL)
+        return {};
+    if (sc == SQLITE_BLOB || isBinaryType(type)) {
+        const void* p = sqlite3_column_blob(st, i);
+        return Value(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, i)));
+    }
+    auto text = [&] {
+        const unsigned char* p = sqlite3_column_text(st, i);
+        return QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st, i));
+    };
+    // A value whose storage does not fit the declared type is kept as it is
+    // stored: a copy must not lose it.
+    try {
+        if (isIntegerType(type)) {
+            if (sc == SQLITE_INTEGER)
+                return Value(qint64(sqlite3_column_int64(st, i)));
+            return sc == SQLITE_FLOAT ? Value(sqlite3_column_double(st, i)) : Value(text());
+        }
+        if (type == ftBoolean)
+            return sc == SQLITE_TEXT ? Value(text()).convertedTo(ftBoolean) : Value(sqlite3_column_int64(st, i) != 0);
+        if (isFloatType(type))
+            return sc == SQLITE_TEXT ? Value(text()) : Value(sqlite3_column_double(st, i));
+        if (type == ftCurrency || type == ftFMTBcd || type == ftBCD) {
+            Value raw = sc == SQLITE_INTEGER ? Value(qint64(sqlite3_column_int64(st, i)))
+                        : sc == SQLITE_FLOAT ? Value(sqlite3_column_double(st, i))
+                                             : Value(text());
+            return raw.convertedTo(type);
+        }
+        if (isDateTimeType(type)) {
+            if (sc == SQLITE_TEXT)
+                return Value(text()).convertedTo(type);
+            return Value(text());
+        }
+    } catch (const DbError&) {
+        return Value(text());
+    }
+    if (sc == SQLITE_INTEGER && !isTextType(type))
+        return Value(qint64(sqlite3_column_int64(st, i)));
+    if (sc == SQLITE_FLOAT && !isTextType(type))
+        return Value(sqlite3_column_double(st, i));
+    return Value(text());
+}
+
+class Stmt {
+public:
+    Stmt(sqlite3* db, const QString& file, const QString& sql) : db_(db)
+    {
+        QByteArray s = sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, s.constData(), int(s.size()), &st_, &tail) != SQLITE_OK)
+            throw DbError(sqliteError(db, file));
+        if (!st_)
+            throw DbError(QStringLiteral("SQLite %1: empty statement").arg(file));
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    sqlite3_stmt* get() const { return st_; }
+    void bind(const Row& params, const QString& file)
+    {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        const int n = sqlite3_bind_parameter_count(st_);
+        if (int(params.size()) != n)
+            throw DbError(QStringLiteral("SQLite %1: the statement has %2 parameters, %3 values given")
+                              .arg(file).arg(n).arg(params.size()));
+        for (int i = 0; i < n; ++i)
+            bindValue(st_, i + 1, params[size_t(i)]);
+    }
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(std::unique_ptr<Stmt> st, sqlite3* db, QString file)
+        : st_(std::move(st)), db_(db), file_(std::move(file))
+    {
+        step();
+        sqlite3_stmt* s = st_->get();
+        const int n = sqlite3_column_count(s);
+        for (int i = 0; i < n; ++i) {
+            const char* decl = sqlite3_column_decltype(s, i);
+            int sc = hasRow_ ? sqlite3_column_type(s, i) : SQLITE_NULL;
+            fields_.append(sqlite::fieldFromDeclaredType(QString::fromUtf8(sqlite3_column_name(s, i)),
+                                                         decl ? QString::fromUtf8(decl) : QString(), sc));
+        }
+    }
+    const FieldDefs& fields() const override { return fields_; }
+    bool fetch(Row& row) override
+    {
+        if (!hasRow_)
+            return false;
+        sqlite3_stmt* s = st_->get();
+        row.resize(size_t(fields_.size()));
+        for (int i = 0; i < fields_.size(); ++i)
+            row[size_t(i)] = readColumn(s, i, fields_[i].type);
+        step();
+        return true;
+    }
+private:
+    void step()
+    {
+        int rc = sqlite3_step(st_->get());
+        if (rc == SQLITE_ROW)
+            hasRow_ = true;
+        else if (rc == SQLITE_DONE)
+            hasRow_ = false;
+        else
+            throw DbError(sqliteError(db_, file_));
+    }
+    std::unique_ptr<Stmt> st_;
+    sqlite3* db_;
+    QString file_;
+    FieldDefs fields_;
+    bool hasRow_ = false;
+};
+
+class SqlitePrepared : public PreparedStatement {
+public:
+    SqlitePrepared(sqlite3* db, QString file, const QString& sql)
+        : db_(db), file_(std::move(file)), st_(db, file_, sql) {}
+    int paramCount() const override { return sqlite3_bind_parameter_count(st_.get()); }
+    qint64 execute(const Row& params) override
+    {
+        st_.bind(params, file_);
+        int rc;
+        while ((rc = sqlite3_step(st_.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw DbError(sqliteError(db_, file_));
+        return sqlite3_changes(db_);
+    }
+private:
+    sqlite3* db_;
+    QString file_;
+    Stmt st_;
+};
+
+class SqliteSession : public DriverConnection {
+public:
+    explicit SqliteSession(const ParamList& params)
+    {
+        file_ = paramValue(params, QStringLiteral("Database"));
+        if (file_.isEmpty())
+            throw DbError(QStringLiteral("SQLite: no database file given (the server's PathFileIB is empty)"));
+        const bool create = paramValue(params, QStringLiteral("OpenMode")).compare(QLatin1String("Create"), Qt::CaseInsensitive) == 0;
+        if (!create && file_ != QLatin1String(":memory:") && !QFileInfo::exists(file_))
+            throw DbError(QStringLiteral("SQLite database file '%1' not found").arg(file_));
+        int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(file_.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
+            QString err = db_ ? sqliteError(db_, file_, QStringLiteral("cannot open")) : QStringLiteral("SQLite %1: cannot open").arg(file_);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw DbError(err);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_extended_result_codes(db_, 1);
+    }
+    ~SqliteSession() override { sqlite3_close_v2(db_); }
+
+    std::unique_ptr<Cursor> query(const QString& sql, const Row& params) override
+    {
+        auto st = std::make_unique<Stmt>(db_, file_, sql);
+        st->bind(params, file_);
+        return std::make_unique<SqliteCursor>(std::move(st), db_, file_);
+    }
+
+    qint64 execute(const QString& sql, const Row& params) override
+    {
+        // Runs every statement of the text in turn (scripts); parameters bind to the first.
+        QByteArray all = sql.toUtf8();
+        const char* p = all.constData();
+        const char* end = p + all.size();
+        qint64 changes = 0;
+        bool first = true;
+        while (p < end) {
+            sqlite3_stmt* st = nullptr;
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(db_, p, int(end - p), &st, &tail) != SQLITE_OK)
+                throw DbError(sqliteError(db_, file_));
+            p = tail;
+            if (!st)
+                continue;
+            if (first) {
+                const int n = sqlite3_bind_parameter_count(st);
+                for (int i = 0; i < n && i < int(params.size()); ++i)
+                    bindValue(st, i + 1, params[size_t(i)]);
+                first = false;
+            }
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE)
+                throw DbError(sqliteError(db_, file_));
+            changes = sqlite3_changes(db_);
+        }
+        return changes;
+    }
+
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql) override
+    {
+        return std::make_unique<SqlitePrepared>(db_, file_, sql);
+    }
+
+    void beginTransaction() override { execute(QStringLiteral("BEGIN"), {}); }
+    void commit() override { execute(QStringLiteral("COMMIT"), {}); }
+    void rollback() override { execute(QStringLiteral("ROLLBACK"), {}); }
+
+    QStringList primaryKey(const QString& table) override
+    {
+        auto c = query(QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {Value(table)});
+        QStringList keys;
+        Row r;
+        while (c->fetch(r))
+            keys << r[0].toText();
+        return keys;
+    }
+
+    // Without a key the locator may match duplicates: change only the first of them.
+    qint64 updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
+                     const QStringList& whereColumns, const Row& whereValues) override
+    {
+        QStringList sets;
+        for (const QString& c : setColumns)
+            sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+        Row params = setValues;
+        QString where = locatorClause(*this, whereColumns, whereValues, &params);
+        QString t = quoteIdentifier(table);
+        try {
+            return execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
+                               .arg(t, sets.join(QStringLiteral(", ")), where), params);
+        } catch (const DbError&) {
+            if (!hasRowid(table))
+                return DriverConnection::updateRow(table, setColumns, setValues, whereColumns, whereValues);
+            throw;
+        }
+    }
+
+    qint64 deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues) override
+    {
+        Row params;
+        QString where = locatorClause(*this, whereColumns, whereValues, &params);
+        QString t = quoteIdentifier(table);
+        try {
+            return execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(t, where), params);
+        } catch (const DbError&) {
+            if (!hasRowid(table))
+                return DriverConnection::deleteRow(table, whereColumns, whereValues);
+            throw;
+        }
+    }
+
+private:
+    bool hasRowid(const QString& table)
+    {
+        try {
+            query(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(quoteIdentifier(table)), {});
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    QString file_;
+};
+
+class SqliteDriver : public Driver {
+public:
+    QStringList driverIds() const override { return {QStringLiteral("SQLite")}; }
+    std::unique_ptr<DriverConnection> connect(const ParamList& params) override
+    {
+        return std::make_unique<SqliteSession>(params);
+    }
+};
+
+} // namespace
+
+void registerSqliteDriver()
+{
+    registerDriver(std::make_shared<SqliteDriver>());
+}
+
+} // namespace movaro::db
