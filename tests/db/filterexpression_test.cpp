@@ -1,4 +1,5 @@
 #include "db/dberror.h"
+#include "db/memtable.h"
 #include "db/rowfilter.h"
 #include <gtest/gtest.h>
 
@@ -252,6 +253,45 @@ TEST(FilterExpression, ValuesThatDoNotFitTheFieldTypeAreUnknownNotErrors)
     EXPECT_TRUE(pred->matches(row));
     // A row shorter than the field list reads the missing fields as NULL.
     EXPECT_FALSE(compileFilter(QStringLiteral("CODE IS NOT NULL"), sampleFields())->matches(Row{Value("a")}));
+}
+
+TEST(FilterExpression, FiltersTheVisibleRowsOfAMemoryTable)
+{
+    MemTable t;
+    t.setFieldDefs({{"Name", ftString, 20}, {"City", ftString, 20}, {"Qty", ftInteger, 0}});
+    t.open();
+    const struct { const char* n; const char* c; int q; } rows[] = {
+        {"Eva", "Nitra", 3}, {"Ján", "Košice", 1}, {"Adam", "Nitra", 2}, {"Peter", "Žilina", 5}};
+    for (const auto& r : rows) {
+        t.append();
+        t.setValue(0, Value(r.n));
+        t.setValue(1, Value(r.c));
+        t.setValue(2, Value(qint64(r.q)));
+        t.post();
+    }
+    auto visible = [&t] {
+        QStringList out;
+        for (int i = 0; i < t.recordCount(); ++i)
+            out << t.valueAt(i, 0).toText();
+        return out;
+    };
+
+    const QString text = QStringLiteral("(CITY = 'Nitra') OR \r\n(QTY > 4)\r\n");
+    t.setFilterText(text);
+    EXPECT_EQ(visible().size(), 4);  // not applied until filtering is on
+    t.setFiltered(true);
+    EXPECT_EQ(visible(), QStringList({"Eva", "Adam", "Peter"}));
+
+    // A text that does not parse leaves the previous filter in force.
+    EXPECT_THROW(t.setFilterText(QStringLiteral("(CITY = 'Nitra') AND \r\n")), DbError);
+    EXPECT_EQ(t.filterText(), text);
+    EXPECT_EQ(visible(), QStringList({"Eva", "Adam", "Peter"}));
+
+    t.setFilterText(QStringLiteral("(Name LIKE  '%á%') OR \r\n(Qty = 2)\r\n"));
+    EXPECT_EQ(visible(), QStringList({"Ján", "Adam"}));
+
+    t.setFilterText(QString());  // the empty text shows everything
+    EXPECT_EQ(visible().size(), 4);
 }
 
 } // namespace
