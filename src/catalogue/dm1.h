@@ -1,0 +1,71 @@
+#pragma once
+// TDM: the data module. Owns the two side connections and their queries, the test
+// connection, the server catalogue and the language table, and the few operations
+// that turn those tables into files and lists.
+#include "db/connection.h"
+#include "db/datasetmodel.h"
+#include "db/memtable.h"
+#include "db/query.h"
+#include <QStringList>
+#include <optional>
+
+namespace movaro {
+
+// Catalogue row fields, in file order.
+enum ServerField { fServerName = 0, fServerAddress, fDriverName, fUserName, fPassword, fCharacterSet, fPathFileIB };
+
+class TDM {
+public:
+    TDM();
+    ~TDM();
+
+    // Members in declaration order.
+    db::Query quDbNameSrc;
+    db::Connection FDConSrc;
+    db::Connection FDConDst;
+    db::Query quTblSrc;
+    db::Query quTblDst;
+    db::Query quTableNamesSrc;
+    db::Query quTableNamesDst;
+    db::DataSetModel dsTblSrc;
+    db::DataSetModel dsTblDst;
+    db::Connection conFDConTest;
+    db::MemTable quServers;
+    db::DataSetModel dsServers;
+    db::Query quDbNameDst;
+    db::MemTable quLngText;
+    db::DataSetModel dsLngText;
+    db::Query quSetCurrentSchemaSrc;
+    db::Query quSetCurrentSchemaDst;
+    qint32 iPocet = 0;
+
+    // Writes every record of the table to the file as record-line text.
+    void MemTableToSave(const QString& aFileName, db::MemTable& aMemTable);
+    // Appends the records of the file (or of aFileData when not empty).
+    void LoadFromMemTable(const QString& aFileName, db::MemTable& aMemTable, const QString& aFileData);
+    // Appends every ServerName, in table order, to `cmb` (not cleared first).
+    void LoadServerToCmb(QStringList& cmb, db::MemTable& aMemTable);
+    // Fills `cmb` with the databases of one server (see the engine list in the .cpp).
+    void LoadDatabaseToCmb(QStringList& cmb, db::Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB);
+    qint32 GetID(const QString& aName);
+    static QString RemoveCRLF(const QString& aString);
+    QString GetPathFileIBFromSrvName(const QString& aSrvName);
+
+    // Catalogue lookup that sees every row whatever view filter is set: the first
+    // row (in the table's order) whose ServerName is exactly `name`. The cursor goes
+    // to the first row, then to the found row when it is visible.
+    std::optional<db::Row> locateServer(const QString& name);
+
+    static db::FieldDefs serverFieldDefs();
+};
+
+// The one data module of the program (created after the main window).
+extern TDM* DM;
+
+// The database-list statement of an engine identifier as the catalogue holds it;
+// empty for engines whose list is the database file's name.
+QString databaseListStatement(const QString& aIdDriver);
+// The column of that statement's result that holds the names.
+QString databaseListColumn(const QString& aIdDriver);
+
+} // namespace movaro
