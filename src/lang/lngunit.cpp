@@ -1,5 +1,8 @@
 #include "lang/lngunit.h"
+#include "db/codepage.h"
+#include "db/dberror.h"
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace movaro {
 
@@ -119,6 +122,23 @@ bool lngUnitConstant(const QString& unitText, const QString& moduleName, QString
     if (value)
         *value = out;
     return true;
+}
+
+QByteArray encodeLngUnitFile(const QString& unitText)
+{
+    bool lossless = false;
+    QByteArray bytes = db::toCp1250(unitText, &lossless);
+    if (!lossless)
+        bytes = QByteArray("\xEF\xBB\xBF") + unitText.toUtf8();
+    return bytes;
+}
+
+void writeLngUnitFile(const QString& path, const QString& unitText)
+{
+    QSaveFile f(path);
+    const QByteArray bytes = encodeLngUnitFile(unitText);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw db::DbError(QStringLiteral("Cannot write the language unit \"%1\": %2").arg(path, f.errorString()));
 }
 
 } // namespace movaro

@@ -3,6 +3,7 @@
 // a unit "M_Lng" declaring the constant sM_Lng whose value is the module's
 // language table as record-line text. The built-in tables are kept in exactly
 // this form, so a new export replaces a table's text as it is.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,5 +20,12 @@ QString lngUnitText(const QString& moduleName, const QStringList& rowTexts);
 // in `error` when the constant is missing or malformed.
 bool lngUnitConstant(const QString& unitText, const QString& moduleName, QString* value,
                      QString* error = nullptr);
+
+// The bytes of a unit file: Windows-1250 without a byte-order mark, or UTF-8 with
+// one when a character has no byte in that code page (nothing is replaced by "?").
+QByteArray encodeLngUnitFile(const QString& unitText);
+
+// Writes the unit text to `path`, replacing the file; DbError names the file.
+void writeLngUnitFile(const QString& path, const QString& unitText);
 
 } // namespace movaro
