@@ -4,10 +4,14 @@
 namespace movaro::db {
 
 void registerSqliteDriver();
+void registerMysqlDriver();
+void registerPgDriver();
 
 void registerBuiltinDrivers()
 {
     registerSqliteDriver();
+    registerMysqlDriver();
+    registerPgDriver();
 }
 
 } // namespace movaro::db

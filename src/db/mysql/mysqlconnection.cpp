@@ -1,0 +1,426 @@
+#include "db/mysql/mysqlconnection.h"
+#include "db/mysql/mysqlstatement.h"
+#include "db/serveraddress.h"
+#include "db/sqlplaceholders.h"
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <mutex>
+
+namespace movaro::db::mysql {
+
+namespace {
+
+// Words MariaDB reserves: an identifier spelled like one needs backquotes.
+const QSet<QString>& reservedWords()
+{
+    static const QSet<QString> words = [] {
+        const char* list[] = {
+            "accessible", "add", "all", "alter", "analyze", "and", "as", "asc", "asensitive", "before", "between",
+            "bigint", "binary", "blob", "both", "by", "call", "cascade", "case", "change", "char", "character", "check",
+            "collate", "column", "condition", "constraint", "continue", "convert", "create", "cross", "current_date",
+            "current_role", "current_time", "current_timestamp", "current_user", "cursor", "database", "databases",
+            "day_hour", "day_microsecond", "day_minute", "day_second", "dec", "decimal", "declare", "default",
+            "delayed", "delete", "delete_domain_id", "desc", "describe", "deterministic", "distinct", "distinctrow",
+            "div", "do_domain_ids", "double", "drop", "dual", "each", "else", "elseif", "enclosed", "escaped", "except",
+            "exists", "exit", "explain", "false", "fetch", "float", "float4", "float8", "for", "force", "foreign", "from",
+            "fulltext", "general", "grant", "group", "having", "high_priority", "hour_microsecond", "hour_minute",
+            "hour_second", "if", "ignore", "ignore_domain_ids", "ignore_server_ids", "in", "index", "infile", "inner",
+            "inout", "insensitive", "insert", "int", "int1", "int2", "int3", "int4", "int8", "integer", "intersect",
+            "interval", "into", "is", "iterate", "join", "key", "keys", "kill", "leading", "leave", "left", "like",
+            "limit", "linear", "lines", "load", "localtime", "localtimestamp", "lock", "long", "longblob", "longtext",
+            "loop", "low_priority", "master_heartbeat_period", "master_ssl_verify_server_cert", "match", "maxvalue",
+            "mediumblob", "mediumint", "mediumtext", "middleint", "minute_microsecond", "minute_second", "mod",
+            "modifies", "natural", "not", "no_write_to_binlog", "null", "numeric", "offset", "on", "optimize", "option",
+            "optionally", "or", "order", "out", "outer", "outfile", "over", "page_checksum", "parse_vcol_expr",
+            "partition", "position", "precision", "primary", "procedure", "purge", "range", "read", "reads",
+            "read_write", "real", "recursive", "ref_system_id", "references", "regexp", "release", "rename", "repeat",
+            "replace", "require", "resignal", "restrict", "return", "returning", "revoke", "right", "rlike", "rows",
+            "row_number", "schema", "schemas", "second_microsecond", "select", "sensitive", "separator", "set", "show",
+            "signal", "slow", "smallint", "spatial", "specific", "sql", "sqlexception", "sqlstate", "sqlwarning",
+            "sql_big_result", "sql_calc_found_rows", "sql_small_result", "ssl", "starting", "stats_auto_recalc",
+            "stats_persistent", "stats_sample_pages", "straight_join", "table", "terminated", "then", "tinyblob",
+            "tinyint", "tinytext", "to", "trailing", "trigger", "true", "undo", "union", "unique", "unlock", "unsigned",
+            "update", "usage", "use", "using", "utc_date", "utc_time", "utc_timestamp", "values", "varbinary", "varchar",
+            "varcharacter", "varying", "when", "where", "while", "window", "with", "write", "xor", "year_month",
+            "zerofill"};
+        QSet<QString> s;
+        for (const char* w : list)
+            s.insert(QLatin1String(w));
+        return s;
+    }();
+    return words;
+}
+
+void initLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- cursor
+
+MysqlCursor::MysqlCursor(MysqlConnection* connection, MYSQL_RES* result) : connection_(connection), result_(result)
+{
+    if (!result_)
+        return;
+    const unsigned n = mysql_num_fields(result_);
+    const MYSQL_FIELD* f = mysql_fetch_fields(result_);
+    columns_.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        columns_.push_back(describeColumn(f[i]));
+        fields_ << columns_.back().def;
+    }
+}
+
+MysqlCursor::~MysqlCursor() { finish(); }
+
+void MysqlCursor::finish()
+{
+    if (result_) {
+        // Freeing an unfinished streaming result reads (and drops) its rest.
+        mysql_free_result(result_);
+        result_ = nullptr;
+    }
+    if (connection_) {
+        connection_->cursorFinished(this);
+        connection_ = nullptr;
+    }
+}
+
+bool MysqlCursor::fetchFromServer(Row& row)
+{
+    MYSQL_ROW r = mysql_fetch_row(result_);
+    if (!r) {
+        if (mysql_errno(connection_->handle()))
+            connection_->fail(QStringLiteral("reading a row"));
+        finish();
+        return false;
+    }
+    const unsigned long* lengths = mysql_fetch_lengths(result_);
+    row.resize(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i)
+        row[i] = r[i] ? columnValue(columns_[i], r[i], lengths[i]) : Value();
+    return true;
+}
+
+bool MysqlCursor::fetch(Row& row)
+{
+    if (!buffered_.empty()) {
+        row = std::move(buffered_.front());
+        buffered_.pop_front();
+        return true;
+    }
+    if (abandoned_)
+        throw DbError(QStringLiteral("The MySQL session was closed while its rows were being read"));
+    if (!result_)
+        return false;
+    return fetchFromServer(row);
+}
+
+void MysqlCursor::settle()
+{
+    Row row;
+    while (result_ && fetchFromServer(row))
+        buffered_.push_back(std::move(row));
+}
+
+void MysqlCursor::abandon()
+{
+    abandoned_ = result_ != nullptr;
+    finish();
+}
+
+// ---------------------------------------------------------------- connection
+
+MysqlConnection::MysqlConnection(const ParamList& params)
+{
+    initLibrary();
+    ServerAddress address = parseServerAddress(paramValue(params, QStringLiteral("Server")));
+    if (!address.port) {
+        QString port = paramValue(params, QStringLiteral("Port"));
+        if (!port.isEmpty())
+            address.port = parseServerAddress(QStringLiteral("h:") + port).port;
+    }
+    server_ = describeServerAddress(address);
+    if (!address.port && !address.host.startsWith(QLatin1Char('/')))
+        server_ += QStringLiteral(":3306");
+
+    mysql_ = mysql_init(nullptr);
+    if (!mysql_)
+        throw DbError(QStringLiteral("MySQL server %1: out of memory").arg(server_));
+    unsigned timeout = 15;
+    mysql_optionsv(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    unsigned localInfile = 0;
+    mysql_optionsv(mysql_, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+
+    const QByteArray host = address.host.toUtf8(), user = paramValue(params, QStringLiteral("User_Name")).toUtf8(),
+                     password = paramValue(params, QStringLiteral("Password")).toUtf8(),
+                     database = paramValue(params, QStringLiteral("Database")).toUtf8();
+    // A host starting with "/" is the path of the server's socket.
+    const bool socket = host.startsWith('/');
+    // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, so that storing
+    // an unchanged row still reports one row.
+    if (!mysql_real_connect(mysql_, socket || host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                            password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                            unsigned(address.port), socket ? host.constData() : nullptr,
+                            CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS)) {
+        QString message = QString::fromUtf8(mysql_error(mysql_));
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+        throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, message));
+    }
+    // Text travels as utf8mb4 both ways; results come in each column's own
+    // character set, which tells single-byte columns from Unicode ones, and the
+    // cursor decodes them.
+    runText(QStringLiteral("SET character_set_results = NULL"));
+}
+
+MysqlConnection::~MysqlConnection()
+{
+    if (activeCursor_)
+        activeCursor_->abandon();
+    for (MysqlStatement* st : std::set<MysqlStatement*>(statements_))
+        st->close();
+    if (mysql_)
+        mysql_close(mysql_);
+}
+
+void MysqlConnection::fail(const QString& context) const
+{
+    Q_UNUSED(context);
+    failWith(QString::fromUtf8(mysql_error(mysql_)));
+}
+
+void MysqlConnection::failWith(const QString& message) const
+{
+    throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, message));
+}
+
+void MysqlConnection::claim()
+{
+    if (activeCursor_) {
+        MysqlCursor* c = activeCursor_;
+        c->settle();
+    }
+}
+
+void MysqlConnection::cursorFinished(MysqlCursor* cursor)
+{
+    if (activeCursor_ == cursor) {
+        activeCursor_ = nullptr;
+        discardMoreResults();
+    }
+}
+
+void MysqlConnection::discardMoreResults()
+{
+    // A CALL returns its result sets and then a status; all must be read before
+    // the session takes the next statement.
+    while (mysql_more_results(mysql_)) {
+        if (mysql_next_result(mysql_) > 0)
+            return;
+        if (MYSQL_RES* r = mysql_use_result(mysql_))
+            mysql_free_result(r);
+    }
+}
+
+void MysqlConnection::runText(const QString& sql)
+{
+    claim();
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql_, text.constData(), text.size()))
+        fail();
+    if (MYSQL_RES* r = mysql_use_result(mysql_))
+        mysql_free_result(r);
+    discardMoreResults();
+}
+
+QString MysqlConnection::literal(const Value& v) const
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: return QStringLiteral("NULL");
+    case Value::Kind::Int: return v.toText();
+    case Value::Kind::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case Value::Kind::Double: {
+        double d = v.toDouble();
+        if (!std::isfinite(d))
+            failWith(QStringLiteral("the value %1 cannot be stored: MySQL has no infinite or NaN numbers").arg(v.toText()));
+        return QString::number(d, 'g', 17);
+    }
+    case Value::Kind::Currency:
+    case Value::Kind::Decimal: {
+        static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+        QString t = v.toText();
+        if (number.match(t).hasMatch())
+            return t;
+        break;  // not a plain number: quoted below, and the server judges it
+    }
+    case Value::Kind::Binary: {
+        QByteArray b = v.toBytes();
+        return b.isEmpty() ? QStringLiteral("''") : QStringLiteral("X'%1'").arg(QString::fromLatin1(b.toHex()));
+    }
+    case Value::Kind::DateTime: {
+        QDateTime dt = v.toDateTime();
+        // MySQL has no zoned type: a zoned value is stored as its UTC time.
+        if (dt.timeSpec() == Qt::OffsetFromUTC)
+            dt = Value::naiveDateTime(dt.toUTC().date(), dt.toUTC().time());
+        return QLatin1Char('\'') + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\'');
+    }
+    default:
+        break;
+    }
+    const QByteArray text = v.toText().toUtf8();
+    QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
+    unsigned long n = mysql_real_escape_string(mysql_, escaped.data(), text.constData(), text.size());
+    escaped.truncate(qsizetype(n));
+    return QLatin1Char('\'') + QString::fromUtf8(escaped) + QLatin1Char('\'');
+}
+
+QString MysqlConnection::inlineParams(const QString& sql, const Row& params) const
+{
+    if (params.empty())
+        return sql;
+    const QList<qsizetype> marks = parameterMarks(sql, SqlDialect::MySql);
+    if (size_t(marks.size()) != params.size())
+        failWith(QStringLiteral("the statement has %1 parameter marks but %2 values were given: %3")
+                     .arg(marks.size()).arg(params.size()).arg(sql.left(200)));
+    return replaceParameterMarks(sql, marks, [&](int i) { return literal(params[size_t(i)]); });
+}
+
+std::unique_ptr<Cursor> MysqlConnection::query(const QString& sql, const Row& params)
+{
+    claim();
+    const QByteArray text = inlineParams(sql, params).toUtf8();
+    if (mysql_real_query(mysql_, text.constData(), text.size()))
+        fail();
+    MYSQL_RES* result = mysql_use_result(mysql_);
+    if (!result) {
+        if (mysql_errno(mysql_))
+            fail();
+        discardMoreResults();
+        return std::make_unique<MysqlCursor>(nullptr, nullptr);
+    }
+    auto cursor = std::make_unique<MysqlCursor>(this, result);
+    activeCursor_ = cursor.get();
+    return cursor;
+}
+
+qint64 MysqlConnection::execute(const QString& sql, const Row& params)
+{
+    claim();
+    const QByteArray text = inlineParams(sql, params).toUtf8();
+    if (mysql_real_query(mysql_, text.constData(), text.size()))
+        fail();
+    qint64 affected = 0;
+    if (MYSQL_RES* r = mysql_use_result(mysql_))
+        mysql_free_result(r);
+    else if (mysql_errno(mysql_))
+        fail();
+    else
+        affected = qint64(mysql_affected_rows(mysql_));
+    discardMoreResults();
+    return affected;
+}
+
+std::unique_ptr<PreparedStatement> MysqlConnection::prepare(const QString& sql)
+{
+    claim();
+    return std::make_unique<MysqlStatement>(this, sql);
+}
+
+void MysqlConnection::beginTransaction() { runText(QStringLiteral("START TRANSACTION")); }
+
+void MysqlConnection::commit()
+{
+    claim();
+    if (mysql_commit(mysql_))
+        fail();
+}
+
+void MysqlConnection::rollback()
+{
+    claim();
+    if (mysql_rollback(mysql_))
+        fail();
+}
+
+QString MysqlConnection::forceQuoteIdentifier(const QString& name) const
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+QString MysqlConnection::quoteIdentifier(const QString& name) const
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    // "db.table": each part on its own.
+    const QStringList parts = name.split(QLatin1Char('.'));
+    if (parts.size() == 2 && plain.match(parts[0]).hasMatch() && plain.match(parts[1]).hasMatch())
+        return quoteIdentifier(parts[0]) + QLatin1Char('.') + quoteIdentifier(parts[1]);
+    if (plain.match(name).hasMatch() && !reservedWords().contains(name.toLower()))
+        return name;
+    return forceQuoteIdentifier(name);
+}
+
+QStringList MysqlConnection::primaryKey(const QString& table)
+{
+    QString schema, name = table;
+    if (int dot = table.indexOf(QLatin1Char('.')); dot > 0 && !table.startsWith(QLatin1Char('`'))) {
+        schema = table.left(dot);
+        name = table.mid(dot + 1);
+    }
+    if (name.startsWith(QLatin1Char('`')) && name.endsWith(QLatin1Char('`')))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+    auto cursor = query(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
+                                       "WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' "
+                                       "ORDER BY ORDINAL_POSITION")
+                            .arg(schema.isEmpty() ? QStringLiteral("DATABASE()") : QStringLiteral("?")),
+                        schema.isEmpty() ? Row{Value(name)} : Row{Value(schema), Value(name)});
+    QStringList key;
+    Row row;
+    while (cursor->fetch(row))
+        key << row[0].toText();
+    return key;
+}
+
+qint64 MysqlConnection::insertRow(const QString& table, const QStringList& columns, const Row& values)
+{
+    if (columns.isEmpty())
+        return execute(QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quoteIdentifier(table)));
+    return DriverConnection::insertRow(table, columns, values);
+}
+
+qint64 MysqlConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
+                                  const QStringList& whereColumns, const Row& whereValues)
+{
+    QStringList sets;
+    for (const QString& c : setColumns)
+        sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+    Row params = setValues;
+    QString where = locatorClause(*this, whereColumns, whereValues, &params);
+    // LIMIT 1: of two identical rows only the one being edited changes.
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
+                       .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), where),
+                   params);
+}
+
+qint64 MysqlConnection::deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues)
+{
+    Row params;
+    QString where = locatorClause(*this, whereColumns, whereValues, &params);
+    return execute(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(quoteIdentifier(table), where), params);
+}
+
+std::unique_ptr<BulkWriter> MysqlConnection::bulkInsert(const QString& table, const QStringList& columns,
+                                                        const FieldDefs& columnTypes)
+{
+    claim();
+    return std::make_unique<MysqlBulkWriter>(this, table, columns, columnTypes);
+}
+
+} // namespace movaro::db::mysql

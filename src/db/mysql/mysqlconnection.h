@@ -1,0 +1,84 @@
+#pragma once
+// One session with a MariaDB/MySQL server over libmariadb.
+#include "db/driver.h"
+#include "db/mysql/mysqltypes.h"
+#include <deque>
+#include <set>
+
+namespace movaro::db::mysql {
+
+class MysqlConnection;
+
+// Streams a result with mysql_use_result: rows come from the server one by one.
+// While it streams, the session can run nothing else, so any other statement on
+// the session first reads the rest of the result into memory (settle()).
+class MysqlCursor : public Cursor {
+public:
+    MysqlCursor(MysqlConnection* connection, MYSQL_RES* result);
+    ~MysqlCursor() override;
+    const FieldDefs& fields() const override { return fields_; }
+    bool fetch(Row& row) override;
+
+    void settle();   // reads the remaining rows into memory and frees the session
+    void abandon();  // the session is closing: drop the rest
+
+private:
+    bool fetchFromServer(Row& row);
+    void finish();
+
+    MysqlConnection* connection_;
+    MYSQL_RES* result_;
+    std::vector<ColumnInfo> columns_;
+    FieldDefs fields_;
+    std::deque<Row> buffered_;
+    bool abandoned_ = false;
+};
+
+class MysqlConnection : public DriverConnection {
+public:
+    explicit MysqlConnection(const ParamList& params);
+    ~MysqlConnection() override;
+
+    std::unique_ptr<Cursor> query(const QString& sql, const Row& params = {}) override;
+    qint64 execute(const QString& sql, const Row& params = {}) override;
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
+    void beginTransaction() override;
+    void commit() override;
+    void rollback() override;
+    QString quoteIdentifier(const QString& name) const override;
+    QString forceQuoteIdentifier(const QString& name) const override;
+    QStringList primaryKey(const QString& table) override;
+    qint64 insertRow(const QString& table, const QStringList& columns, const Row& values) override;
+    qint64 updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
+                     const QStringList& whereColumns, const Row& whereValues) override;
+    qint64 deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues) override;
+    std::unique_ptr<BulkWriter> bulkInsert(const QString& table, const QStringList& columns,
+                                           const FieldDefs& columnTypes) override;
+
+    // --- for the cursor, statements and bulk writer of this session
+    MYSQL* handle() const { return mysql_; }
+    // Makes the session free for a new statement: an open streaming cursor reads
+    // its remaining rows into memory first.
+    void claim();
+    void cursorFinished(MysqlCursor* cursor);
+    void statementOpened(class MysqlStatement* st) { statements_.insert(st); }
+    void statementClosed(class MysqlStatement* st) { statements_.erase(st); }
+    // DbError "MySQL server host:port: <the client's last error>".
+    [[noreturn]] void fail(const QString& context = {}) const;
+    [[noreturn]] void failWith(const QString& message) const;
+    const QString& serverText() const { return server_; }
+    // The statement with its "?" marks replaced by literals.
+    QString inlineParams(const QString& sql, const Row& params) const;
+    QString literal(const Value& v) const;
+
+private:
+    void runText(const QString& sql);
+    void discardMoreResults();
+
+    MYSQL* mysql_ = nullptr;
+    QString server_;
+    MysqlCursor* activeCursor_ = nullptr;
+    std::set<class MysqlStatement*> statements_;
+};
+
+} // namespace movaro::db::mysql

@@ -1,0 +1,2 @@
+// in progress
+namespace movaro::db { void registerPgDriver() {} }
