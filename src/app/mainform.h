@@ -1,0 +1,168 @@
+#pragma once
+// TForm1: the transfer workbench, the program's one main window.
+#include "lang/localizedform.h"
+#include <QMainWindow>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QWidget;
+class QAction;
+class QFrame;
+
+namespace movaro {
+
+class TForm1 : public QMainWindow, public LocalizedForm {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // LocalizedForm
+    QWidget* formWidget() override { return this; }
+    QString moduleName() const override { return QStringLiteral("Main"); }
+    TAResStr& resStr() override { return ResStr; }
+
+    // The window's message list (six entries, see ResStrCreate).
+    TAResStr ResStr;
+    void ResStrCreate();
+
+    // Start-up steps, run once when the window is first shown.
+    void FormShow();
+    // The program's command line (tests set their own before showing the window).
+    QStringList commandLine;
+
+    // -- main menu
+    QMenu* Subor1 = nullptr;
+    QAction* Otvorit1 = nullptr;
+    QAction* Ulozit1 = nullptr;
+    QMenu* NastavitJazyk1 = nullptr;
+    QAction* Anglictina1 = nullptr;
+    QAction* Slovencina1 = nullptr;
+    QAction* Koniec1 = nullptr;
+    QMenu* Pomocnik = nullptr;
+    QAction* MovaroPomocnik1 = nullptr;
+    QAction* OAplikacii = nullptr;
+
+    QTabWidget* pgcMain = nullptr;
+    QWidget* tsPrevodDat = nullptr;
+    QWidget* tsPriebeh = nullptr;
+
+    // -- tool panel
+    QFrame* pnlToolBar = nullptr;
+    QToolButton* btnOpen = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnExportToDlpCode = nullptr;
+    QToolButton* btnLngText = nullptr;
+    QToolButton* btn1 = nullptr;
+    QToolButton* btn2 = nullptr;
+    QToolButton* btnRun = nullptr;
+    QToolButton* btnDelete = nullptr;
+
+    // -- source side
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label11 = nullptr;
+    QComboBox* cmbServerNameSrc = nullptr;
+    QToolButton* SpeedButton17 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* lblDriverSrc = nullptr;
+    QLabel* Label49 = nullptr;
+    QComboBox* cmbDbNameSrc = nullptr;
+    QLineEdit* edtDbNameSrc = nullptr;
+    QCheckBox* chkTblFromSQLSrc = nullptr;
+    QToolButton* btnSQLTextSrc = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QLabel* Label14 = nullptr;
+
+    // -- target side
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label12 = nullptr;
+    QComboBox* cmbServerNameDst = nullptr;
+    QToolButton* btnGetServerDst = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* lblDriverDst = nullptr;
+    QLabel* Label50 = nullptr;
+    QComboBox* cmbDbNameDst = nullptr;
+    QLineEdit* edtDbNameDst = nullptr;
+    QCheckBox* chkTblFromSQLDst = nullptr;
+    QToolButton* btnSqlTextDst = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+
+    // -- mapping
+    QGroupBox* GroupBox3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label47 = nullptr;
+    QLabel* Label48 = nullptr;
+    QLabel* Label15 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    QListWidget* ListBox3 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+
+    // -- grids and statements
+    QGroupBox* GroupBox4 = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QTableView* DBGrid2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QGroupBox* grpSqlTextSrc = nullptr;
+    QPlainTextEdit* memSQLTextSrc = nullptr;
+    QGroupBox* grpSqlTextDst = nullptr;
+    QPlainTextEdit* memSQLTextDst = nullptr;
+
+    // -- progress
+    QFrame* pnlProgress = nullptr;  // where lblPriebeh and PBar2 sit on the first tab
+    QLabel* lblPriebeh = nullptr;
+    QProgressBar* PBar2 = nullptr;
+
+    // -- second tab
+    QGroupBox* grpPriebeh = nullptr;
+    QFrame* pnlToolBarPr = nullptr;
+    QToolButton* btnRunPriebeh = nullptr;
+    QToolButton* btnDelPriebeh = nullptr;
+    QPlainTextEdit* memPriebeh = nullptr;
+    QFrame* pnlBottom = nullptr;
+
+public slots:
+    void btn1Click();
+    void btn2Click();
+    void btnLngTextClick();
+    void Koniec1Click();
+    void MovaroPomocnik1Click();
+    void OAplikaciiClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildMenu();
+    QWidget* buildTransferTab();
+    QWidget* buildProgressTab();
+    QGroupBox* buildSide(bool src);
+    QGroupBox* buildMapping();
+    bool shown_ = false;
+};
+
+// The one main window (set by the program entry).
+extern TForm1* Form1;
+
+} // namespace movaro
