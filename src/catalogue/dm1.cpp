@@ -44,6 +44,8 @@ TDM::~TDM()
     dsTblDst.setDataSet(nullptr);
     dsServers.setDataSet(nullptr);
     dsLngText.setDataSet(nullptr);
+    // quDbNameSrc is declared before its connection, so it outlives it: let go first.
+    quDbNameSrc.setConnection(nullptr);
 }
 
 void TDM::MemTableToSave(const QString& aFileName, MemTable& aMemTable)
