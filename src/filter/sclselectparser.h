@@ -40,9 +40,10 @@ public:
     constexpr TSetClauseOptions(std::initializer_list<TSetClauseOption> options)
     {
         for (TSetClauseOption option : options)
-            bits_ |= 1u << option;
+            insert(option);
     }
     constexpr bool contains(TSetClauseOption option) const { return (bits_ & (1u << option)) != 0; }
+    constexpr void insert(TSetClauseOption option) { bits_ |= 1u << option; }
 
 private:
     unsigned bits_ = 0;
