@@ -1,0 +1,136 @@
+#include "db/pg/pgstatement.h"
+
+namespace movaro::db::pg {
+
+namespace {
+constexpr qint64 kBatchRows = 5000;
+constexpr qint64 kBatchBytes = 8 * 1024 * 1024;
+} // namespace
+
+// ---------------------------------------------------------------- statement
+
+PgStatement::PgStatement(PgConnection* connection, const QString& sql) : connection_(connection), sql_(sql)
+{
+    name_ = connection_->nextStatementName().toUtf8();
+    const QByteArray text = PgConnection::numberedParams(sql, &paramCount_).toUtf8();
+    // Parameter types are left to the server, which takes them from where each
+    // mark stands (the column it is compared with or inserted into).
+    PQclear(connection_->check(PQprepare(connection_->handle(), name_.constData(), text.constData(), 0, nullptr)));
+    connection_->statementOpened(this);
+}
+
+PgStatement::~PgStatement()
+{
+    if (connection_ && PQtransactionStatus(connection_->handle()) != PQTRANS_INERROR) {
+        try {
+            connection_->claim();
+            PQclear(PQexec(connection_->handle(), ("DEALLOCATE " + name_).constData()));
+        } catch (const DbError&) {
+        }
+    }
+    close();
+}
+
+void PgStatement::close()
+{
+    if (connection_) {
+        connection_->statementClosed(this);
+        connection_ = nullptr;
+    }
+}
+
+qint64 PgStatement::execute(const Row& params)
+{
+    if (!connection_)
+        throw DbError(QStringLiteral("The PostgreSQL session of this prepared statement is closed: %1").arg(sql_.left(200)));
+    if (int(params.size()) != paramCount_)
+        connection_->failWith(QStringLiteral("the statement has %1 parameters but %2 values were given: %3")
+                                  .arg(paramCount_).arg(params.size()).arg(sql_.left(200)));
+    connection_->claim();
+    PgParams p(params);
+    PGresult* r = connection_->check(
+        PQexecPrepared(connection_->handle(), name_.constData(), paramCount_, p.values.data(), nullptr, nullptr, 0));
+    qint64 affected = QByteArray(PQcmdTuples(r)).toLongLong();
+    PQclear(r);
+    return affected;
+}
+
+// ---------------------------------------------------------------- COPY
+
+void appendCopyRow(QByteArray& out, const Row& values)
+{
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            out += '\t';
+        if (values[i].isNull()) {
+            out += "\\N";
+            continue;
+        }
+        const QByteArray text = sendText(values[i]);
+        for (char ch : text) {
+            switch (ch) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += ch;
+            }
+        }
+    }
+    out += '\n';
+}
+
+PgCopyWriter::PgCopyWriter(PgConnection* connection, const QString& table, const QStringList& columns, const FieldDefs&)
+    : connection_(connection), table_(table), columnCount_(int(columns.size()))
+{
+    QStringList cols;
+    for (const QString& c : columns)
+        cols << connection_->quoteIdentifier(c);
+    copySql_ = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(connection_->quoteIdentifier(table), cols.join(QStringLiteral(", "))).toUtf8();
+}
+
+void PgCopyWriter::addRow(const Row& values)
+{
+    if (int(values.size()) != columnCount_)
+        connection_->failWith(QStringLiteral("table %1: a row of %2 values for %3 columns").arg(table_).arg(values.size()).arg(columnCount_));
+    try {
+        appendCopyRow(data_, values);
+    } catch (const DbError& e) {
+        connection_->failWith(QStringLiteral("%1 (row %2 for %3)").arg(e.text()).arg(rowsSent_ + rowsInBatch_ + 1).arg(table_));
+    }
+    ++rowsInBatch_;
+    if (rowsInBatch_ >= kBatchRows || data_.size() >= kBatchBytes)
+        flush();
+}
+
+void PgCopyWriter::flush()
+{
+    if (!rowsInBatch_)
+        return;
+    connection_->claim();
+    PGconn* conn = connection_->handle();
+    const QByteArray data = std::exchange(data_, {});
+    const qint64 first = rowsSent_ + 1, last = rowsSent_ + rowsInBatch_;
+    rowsInBatch_ = 0;
+    PGresult* r = PQexec(conn, copySql_.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        connection_->failResult(r);
+    PQclear(r);
+    if (PQputCopyData(conn, data.constData(), int(data.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1)
+        connection_->fail();
+    QString error;
+    while ((r = PQgetResult(conn))) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && error.isEmpty()) {
+            error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            // The context names the line of the batch and the column: "COPY t, line 3, column b: ...".
+            if (const char* ctx = PQresultErrorField(r, PG_DIAG_CONTEXT))
+                error += QStringLiteral(" (%1)").arg(QString::fromUtf8(ctx));
+        }
+        PQclear(r);
+    }
+    if (!error.isEmpty())
+        connection_->failWith(QStringLiteral("%1; rows %2 to %3 sent to %4 in this batch were not stored").arg(error).arg(first).arg(last).arg(table_));
+    rowsSent_ = last;
+}
+
+} // namespace movaro::db::pg
