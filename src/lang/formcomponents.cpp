@@ -19,7 +19,19 @@ namespace {
 
 void collect(QObject* parent, QList<QObject*>& out)
 {
-    for (QObject* child : parent->children()) {
+    QObjectList children = parent->children();
+    if (auto* stack = qobject_cast<QStackedWidget*>(parent)) {
+        // Showing a page raises it to the end of the children: take the pages in
+        // their own order, so the order does not depend on the page shown.
+        QObjectList pages;
+        for (int i = 0; i < stack->count(); ++i)
+            pages << stack->widget(i);
+        for (QObject* c : children)
+            if (!pages.contains(c))
+                pages << c;
+        children = pages;
+    }
+    for (QObject* child : children) {
         if (auto* w = qobject_cast<QWidget*>(child); w && w->isWindow() && !qobject_cast<QMenu*>(w))
             continue;  // another window: its components are its own
         const QString name = child->objectName();
