@@ -6,12 +6,14 @@ namespace movaro::db {
 void registerSqliteDriver();
 void registerMysqlDriver();
 void registerPgDriver();
+void registerFirebirdDriver();
 
 void registerBuiltinDrivers()
 {
     registerSqliteDriver();
     registerMysqlDriver();
     registerPgDriver();
+    registerFirebirdDriver();
 }
 
 } // namespace movaro::db
