@@ -512,7 +512,24 @@ private:
             fail(opPos, QStringLiteral("a comparison (=, <>, <, <=, >, >=, LIKE, IS NULL or IS NOT NULL)"));
         Parsed right = parseOperand();
         Domain d = domainFor(left, right);
-        return std::make_unique<CompareNode>(*op, d, constantFor(left, d), constantFor(right, d));
+        Operand l = constantFor(left, d), r = constantFor(right, d);
+        if (d == Domain::Number) {
+            // A float column compares as doubles; reading the constant once saves it per row.
+            asDoubleBeside(l, r);
+            asDoubleBeside(r, l);
+        }
+        return std::make_unique<CompareNode>(*op, d, std::move(l), std::move(r));
+    }
+
+    void asDoubleBeside(Operand& constant, const Operand& other) const
+    {
+        if (constant.field >= 0 || constant.constant.isNull() || other.field < 0
+            || !isFloatType(fields_[other.field].type))
+            return;
+        try {
+            constant.constant = Value(constant.constant.toDouble());
+        } catch (const DbError&) {
+        }
     }
 
     std::optional<CompareOp> parseCompareOp()
