@@ -141,8 +141,10 @@ void TXLSWriter::cellHeader(quint16 id, quint16 length, quint16 vCol, quint16 vR
 
 void TXLSWriter::CellStr(quint16 vCol, quint16 vRow, const QString& aValue, const TSetOfAtribut& vAtribut)
 {
-    // Code page 1250 has one byte per character, so the cut never splits one.
-    QByteArray text = db::toCp1250(aValue.left(kMaxTextBytes)).left(kMaxTextBytes);
+    // One byte per character in code page 1250, so the cut never splits one. Twice
+    // the limit in UTF-16 units always holds 255 characters, so a long memo is
+    // not converted whole.
+    QByteArray text = db::toCp1250(aValue.left(2 * kMaxTextBytes)).left(kMaxTextBytes);
     cellHeader(kLabel, quint16(8 + text.size()), vCol, vRow, vAtribut);
     char n = char(quint8(text.size()));
     write(&n, 1);

@@ -253,29 +253,32 @@ TEST_F(XlsExport, FieldTypesGiveTheCellsAReaderExpects)
 TEST_F(XlsExport, TextIsWrittenInCodePage1250AndCutAt255Characters)
 {
     MemTable t;
-    t.setFieldDefs({field("Poznámka", ftString, 400)});
+    t.setFieldDefs({field("Poznámka", ftString, 0)});
     t.open();
     const QString slovak = QStringLiteral("Žltučký kôň úpel ďábelské ódy €");
     const QString long300 = QStringLiteral("ľ").repeated(200) + QStringLiteral("x").repeated(100);
     const QString exact255 = QStringLiteral("a").repeated(254) + QStringLiteral("š");
-    for (const QString& v : {slovak, long300, exact255, QStringLiteral("中文 and Ж")})
+    const QString emoji = QStringLiteral("😀").repeated(200) + QStringLiteral("x").repeated(100);
+    for (const QString& v : {slovak, long300, exact255, QStringLiteral("中文 and Ж"), emoji})
         addRow(t, {Value(v)});
     DataSetToXLS(t, path());
 
     std::vector<Record> recs = records(readAll(path()));
-    ASSERT_EQ(recs.size(), size_t(3 + 1 + 4 + 1));
+    ASSERT_EQ(recs.size(), size_t(3 + 1 + 5 + 1));
     const Record& cut = recs[5];
     EXPECT_EQ(cut.id, 0x0004);
     EXPECT_EQ(cut.body.size(), 8 + 255);
     EXPECT_EQ(quint8(cut.body.at(7)), 255);
 
     Sheet s = readWithXlrd(path());
-    ASSERT_EQ(s.rowCount(), 5);
+    ASSERT_EQ(s.rowCount(), 6);
     EXPECT_EQ(s.text(0, 0), QStringLiteral("Poznámka"));
     EXPECT_EQ(s.text(1, 0), slovak);
     EXPECT_EQ(s.text(2, 0), long300.left(255));
     EXPECT_EQ(s.text(3, 0), exact255);
     EXPECT_EQ(s.text(4, 0), QStringLiteral("?? and ?"));
+    // A character outside the code page is one "?", one byte.
+    EXPECT_EQ(s.text(5, 0).toStdString(), (QString(200, QLatin1Char('?')) + QString(55, QLatin1Char('x'))).toStdString());
 }
 
 TEST_F(XlsExport, EmptyDataSetGivesTheHeaderRowOnly)
