@@ -70,7 +70,10 @@ QString testServerSetting(const QString& key)
 {
     static QHash<QString, QString> settings = [] {
         QHash<QString, QString> h;
-        QFile f(QString::fromLocal8Bit(qgetenv("MOVARO_TEST_SERVERS_ENV")));
+        QString path = qEnvironmentVariable("MOVARO_TEST_SERVERS_ENV");
+        if (path.isEmpty())
+            path = QStringLiteral(MOVARO_TEST_SERVERS_ENV_FILE);
+        QFile f(path);
         if (f.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : f.readAll().split('\n')) {
                 int eq = line.indexOf('=');
