@@ -178,10 +178,14 @@ start_firebird() {
   rm -rf "$d"; mkdir -p "$d/lock" "$d/tmp"
   port_free "$FB_PORT" || die "Firebird: port $FB_PORT on 127.0.0.1 is already in use"
   # The server reads its configuration from $FIREBIRD; everything else it needs
-  # (messages, character sets, plugins) is linked from the package's folder.
-  for f in firebird.msg intl plugins plugins.conf UDF lib include; do
+  # (messages, plugins) is linked from the package's folder. The character-set
+  # module is copied: when it is reached through a link from another root the
+  # engine loads it but then reports every set it holds (WIN1250 and the rest)
+  # as "not installed".
+  for f in firebird.msg plugins plugins.conf UDF lib include; do
     [ -e "$lib/$f" ] && ln -s "$lib/$f" "$d/$f"
   done
+  cp -rL "$lib/intl" "$d/intl"
   cp /var/lib/firebird/3.0/system/security3.fdb "$d/security3.fdb"
   cat >"$d/firebird.conf" <<EOF
 RemoteBindAddress = 127.0.0.1
