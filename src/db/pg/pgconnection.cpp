@@ -263,6 +263,9 @@ PgConnection::PgConnection(const ParamList& params)
         conn_ = nullptr;
         throw DbError(QStringLiteral("PostgreSQL server %1: %2").arg(server_, message));
     }
+    // Notices (a DROP ... IF EXISTS that had nothing to drop) are not errors and
+    // have no reader here; libpq would print them on stderr.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     singleByte_ = isSingleByteEncoding(QByteArray(PQparameterStatus(conn_, "server_encoding")));
 }
 
