@@ -8,6 +8,11 @@ namespace movaro {
 
 namespace {
 
+bool isWhitespace(char32_t c)
+{
+    return SQLPARSE_INTERCLAUSECHARS_WHAT.find(c) != std::u32string_view::npos;
+}
+
 struct ClauseHit {
     int keyword = 0;   // position of the keyword, 0 when the clause is absent
     int contents = 0;  // first character after the keyword and the whitespace after it
@@ -37,7 +42,7 @@ int clauseEnd(const SqlCodeView& view, const SclText& command, const QStringList
     int end = view.length() + 1;
     for (const QString& keyword : keywords) {
         const int position = findClause(view, command, toSclText(keyword)).keyword;
-        if (position > startPos && position < end)
+        if (position != 0 && position > startPos && position < end)
             end = position;
     }
     return end;
@@ -100,8 +105,14 @@ SclText TCommonParserFunctions::GetReplacedClause(const SclText& aCommand, const
         position = start;
     } else {
         GetClauseCoordinates(command, aClauseName, start, end, true, false);
-        command.replace(size_t(start - 1), size_t(end - start), aNewContents);
-        position = start + int(aNewContents.size());
+        SclText contents = aNewContents;
+        // A keyword with nothing after it («... WHERE» at the end, «FROM(T)») would run
+        // into contents that begin with a letter.
+        if (start > 1 && !isWhitespace(command[size_t(start - 2)]) && !contents.empty()
+            && !isWhitespace(contents.front()))
+            contents.insert(contents.begin(), U' ');
+        command.replace(size_t(start - 1), size_t(end - start), contents);
+        position = start + int(contents.size());
     }
     return StrReplaceSequenceBy(command, position, SQLPARSE_INTERCLAUSECHARS_WHAT, SQLPARSE_LINEBREAK);
 }
@@ -167,7 +178,7 @@ bool TCommonParserFunctions::IsOneParenthesesExpresion(const SclText& aExpresion
         // Text before the group decides how it binds: in «A = 1 OR (B = 2)» the group
         // is only the right operand of OR, and AND-ing the whole without parentheses
         // would change its meaning.
-        if (!firstNested && SQLPARSE_INTERCLAUSECHARS_WHAT.find(c) == std::u32string_view::npos)
+        if (!firstNested && !isWhitespace(c))
             return false;
         if (firstNested && nest == 0)
             backToZero = true;

@@ -103,6 +103,7 @@ TEST(SclClauseParser, PositionsCountCharactersNotUtf16Units)
     EXPECT_EQ(parser.GetClauseEnd(command, 1), 10);
     EXPECT_EQ(parser.GetClauseEnd(command, 10), 17);
     EXPECT_EQ(parser.GetClauseEnd(command, 17), 27);  // Length + 1
+    EXPECT_EQ(parser.GetClauseEnd(U"A = 1", -1), 6);   // an absent keyword is no end
     EXPECT_EQ(parser.GetNestLevel(t("😀(ľ)"), 2), 1);
     EXPECT_EQ(parser.GetNestLevel(t("😀(ľ)"), 4), 0);
 
@@ -144,6 +145,9 @@ TEST(SclClauseParser, GetReplacedClauseReplacesCreatesAndRemoves)
         {"SELECT A FROM T ORDER BY C", u"OPTION", "FAST 10", "SELECT A FROM T ORDER BY C\r\nOPTION FAST 10\r\n"},
         // Replacing the empty SELECT list keeps the FROM clause.
         {"SELECT FROM T", u"SELECT", "A", "SELECT A\r\nFROM T"},
+        // Contents never run into a keyword that has no whitespace after it.
+        {"SELECT A FROM T WHERE", u"WHERE", "X = 2", "SELECT A FROM T WHERE X = 2\r\n"},
+        {"SELECT A FROM(T)", u"FROM", "U", "SELECT A FROM U\r\n"},
         // A new clause starts on a line of its own, out of reach of a trailing comment.
         {"SELECT A FROM T -- all rows", u"WHERE", "X = 2", "SELECT A FROM T -- all rows\r\nWHERE X = 2\r\n"},
         {"SELECT Cena FROM Tovar WHERE Názov = 'čaj 🍵' ORDER BY Cena", u"WHERE", "Názov = 'káva ☕'",
