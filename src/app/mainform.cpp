@@ -87,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     if (QScreen* s = QApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     commandLine = QCoreApplication::arguments();
+    connectWorkbench();
     ResStrCreate();  // FormCreate
 }
 

@@ -21,6 +21,11 @@ class QFrame;
 
 namespace movaro {
 
+namespace db { class Query; }
+
+// Re-entry guard of RefreshTable.
+extern bool bNevolajMaDvaKrat;
+
 class TForm1 : public QMainWindow, public LocalizedForm {
     Q_OBJECT
 public:
@@ -142,7 +147,26 @@ public:
     QPlainTextEdit* memPriebeh = nullptr;
     QFrame* pnlBottom = nullptr;
 
+    // -- workbench (server, database and table of each side; mapping)
+    void RefreshTable(const QString& aPart, bool bHardRefresh);
+    void NaplnCmbToTableNames(QComboBox* cmb, db::Query& quQuery, bool bChecked, bool bSrc,
+                              const QString& aDatabaseName, const QString& aIdDriver);
+    static QString GetNameFieldX(db::Query& quQuery);
+
 public slots:
+    void cmbServerNameSrcChange();
+    void cmbServerNameDstChange();
+    void cmbDbNameSrcChange();
+    void cmbDbNameDstChange();
+    void ComboBox2Click();
+    void ComboBox4Click();
+    void chkTblFromSQLSrcClick();
+    void chkTblFromSQLDstClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
     void btn1Click();
     void btn2Click();
     void btnLngTextClick();
@@ -154,6 +178,17 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    struct Side;
+    Side side(bool src);
+    void serverChange(bool src);
+    void databaseChange(bool src);
+    void tableOpen(bool src);
+    void checkToggle(bool src);
+    void pairSelected(bool checkTypes);
+    void connectWorkbench();
+    // Runs a handler; an error that escapes it is shown in a message box with its
+    // own text, and the window goes on.
+    template <class F> void guarded(F&& f);
     void buildMenu();
     QWidget* buildTransferTab();
     QWidget* buildProgressTab();

@@ -10,6 +10,8 @@ namespace movaro {
 using namespace movaro::db;
 
 TDM* DM = nullptr;
+QString sFieldNameS;
+QString sFieldNameD;
 
 FieldDefs TDM::serverFieldDefs()
 {

@@ -62,6 +62,11 @@ public:
 // The one data module of the program (created after the main window).
 extern TDM* DM;
 
+// The field lists of the open source and target tables, one field entry per line,
+// each line ended by CR LF (the add-expression dialog reads them).
+extern QString sFieldNameS;
+extern QString sFieldNameD;
+
 // The database-list statement of an engine identifier as the catalogue holds it;
 // empty for engines whose list is the database file's name.
 QString databaseListStatement(const QString& aIdDriver);
