@@ -234,6 +234,23 @@ TEST_F(MysqlTest, AnotherStatementWhileStreamingKeepsTheRestOfTheRows)
     EXPECT_EQ(expected, 101);
 }
 
+// A cursor dropped half-way over a long result: the statement is stopped on the
+// server, and the session (and its transaction) goes on.
+TEST_F(MysqlTest, DroppingAStreamLeavesTheSessionUsable)
+{
+    recreate(QStringLiteral("after_drop"), QStringLiteral("n int"));
+    c->beginTransaction();
+    c->execute(QStringLiteral("INSERT INTO after_drop VALUES (1)"));
+    for (const char* rows : {"seq_1_to_1000 a, seq_1_to_10000 b", "seq_1_to_100 a"}) {
+        auto cursor = c->query(QStringLiteral("select a.seq from %1").arg(QLatin1String(rows)));
+        Row row;
+        ASSERT_TRUE(cursor->fetch(row));
+    }
+    c->execute(QStringLiteral("INSERT INTO after_drop VALUES (2)"));
+    c->commit();
+    EXPECT_EQ(scalarInt(*c, QStringLiteral("select count(*) from after_drop")), 2);
+}
+
 TEST_F(MysqlTest, RollbackKeepsNothingCommitKeepsAll)
 {
     recreate(QStringLiteral("tx"), QStringLiteral("n int"));

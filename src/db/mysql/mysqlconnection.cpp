@@ -80,7 +80,17 @@ MysqlCursor::~MysqlCursor() { finish(); }
 void MysqlCursor::finish()
 {
     if (result_) {
-        // Freeing an unfinished streaming result reads (and drops) its rest.
+        // Freeing an unfinished streaming result reads (and drops) all its rest.
+        // A short rest is read; a long one is stopped on the server first, so
+        // that closing a grid over a huge table does not wait for every row.
+        constexpr int kReadOnClose = 20000;
+        int n = 0;
+        if (connection_ && !mysql_eof(result_)) {
+            while (n < kReadOnClose && mysql_fetch_row(result_))
+                ++n;
+            if (n == kReadOnClose)
+                connection_->killRunningQuery();
+        }
         mysql_free_result(result_);
         result_ = nullptr;
     }
@@ -95,7 +105,7 @@ bool MysqlCursor::fetchFromServer(Row& row)
     MYSQL_ROW r = mysql_fetch_row(result_);
     if (!r) {
         if (mysql_errno(connection_->handle()))
-            connection_->fail(QStringLiteral("reading a row"));
+            connection_->fail();
         finish();
         return false;
     }
@@ -135,7 +145,7 @@ void MysqlCursor::abandon()
 
 // ---------------------------------------------------------------- connection
 
-MysqlConnection::MysqlConnection(const ParamList& params)
+MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
 {
     initLibrary();
     ServerAddress address = parseServerAddress(paramValue(params, QStringLiteral("Server")));
@@ -189,10 +199,21 @@ MysqlConnection::~MysqlConnection()
         mysql_close(mysql_);
 }
 
-void MysqlConnection::fail(const QString& context) const
+void MysqlConnection::fail() const
 {
-    Q_UNUSED(context);
     failWith(QString::fromUtf8(mysql_error(mysql_)));
+}
+
+void MysqlConnection::killRunningQuery()
+{
+    // KILL QUERY ends the statement only; the session and its transaction stay.
+    // It has to come from another session.
+    try {
+        MysqlConnection side(params_);
+        side.execute(QStringLiteral("KILL QUERY %1").arg(mysql_thread_id(mysql_)));
+    } catch (const DbError&) {
+        // Without it the rest is read to the end: slower, the same result.
+    }
 }
 
 void MysqlConnection::failWith(const QString& message) const

@@ -64,17 +64,20 @@ public:
     void statementOpened(class MysqlStatement* st) { statements_.insert(st); }
     void statementClosed(class MysqlStatement* st) { statements_.erase(st); }
     // DbError "MySQL server host:port: <the client's last error>".
-    [[noreturn]] void fail(const QString& context = {}) const;
+    [[noreturn]] void fail() const;
     [[noreturn]] void failWith(const QString& message) const;
     const QString& serverText() const { return server_; }
     // The statement with its "?" marks replaced by literals.
     QString inlineParams(const QString& sql, const Row& params) const;
     QString literal(const Value& v) const;
+    // Stops this session's running statement from another session.
+    void killRunningQuery();
 
 private:
     void runText(const QString& sql);
     void discardMoreResults();
 
+    ParamList params_;
     MYSQL* mysql_ = nullptr;
     QString server_;
     MysqlCursor* activeCursor_ = nullptr;
