@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -100,7 +99,9 @@ QString componentTag(QObject* c)
         return QStringLiteral("TLabel");
     if (tabOf(c, &tab))
         return QStringLiteral("TTabSheet");
-    if (qobject_cast<QToolButton*>(c) || qobject_cast<QPushButton*>(c))
+    // Tool buttons carry the speed-button rows; push buttons (OK, Cancel) are not
+    // collected, like the dialog buttons of the forms the tables were made from.
+    if (qobject_cast<QToolButton*>(c))
         return QStringLiteral("TSpeedButton");
     if (qobject_cast<QGroupBox*>(c))
         return QStringLiteral("TGroupBox");

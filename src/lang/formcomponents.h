@@ -19,9 +19,10 @@ QList<QObject*> formComponents(QWidget* form);
 // The first component whose objectName equals `name` without regard to letter case.
 QObject* findFormComponent(QWidget* form, const QString& name);
 
-// The tag a component is collected under ("TMenuItem", "TLabel", "TTabSheet",
-// "TSpeedButton", "TGroupBox", "TCheckBox", "TRadioButton"), or empty text for a
-// kind that carries no text. Plain data grids are collected column by column
+// The tag a component is collected under ("TMenuItem" for actions and menus,
+// "TLabel", "TTabSheet" for tab pages, "TSpeedButton" for tool buttons,
+// "TGroupBox", "TCheckBox", "TRadioButton"), or empty text for a kind that is not
+// collected (push buttons, editors, lists, panels). Plain data grids are collected column by column
 // (gridColumns) and have no tag here.
 QString componentTag(QObject* component);
 
@@ -39,7 +40,7 @@ void setComponentHint(QObject* component, const QString& text);
 void setHeaderPanelCaption(QObject* component, const QString& text);
 
 // The data grid columns of a view over a data set model: the field each column
-// shows and its title. `plainOnly` accepts only the plain table view, not a
+// shows and its title. Only a plain table view counts as a plain data grid, not a
 // derived grid.
 struct GridColumn { int column; QString fieldName; QString title; };
 bool isPlainDataGrid(QObject* component);

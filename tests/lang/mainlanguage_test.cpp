@@ -1,6 +1,10 @@
 // The main window in both languages: every row of its built-in table reaches its
 // control, switching back and forth restores each text, and messages follow.
 #include "app/mainform.h"
+#include "app/prvyraz.h"
+#include "db/codepage.h"
+#include "lang/lngeditor.h"
+#include "lang/lngunit.h"
 #include "lang/builtinlng.h"
 #include "lang/formcomponents.h"
 #include "lang/langstate.h"
@@ -10,6 +14,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -116,4 +122,43 @@ TEST(MainWindowLanguage, LanguageEditorReachableOnlyThroughTheSwitch)
     const QByteArray file = fx.read(QStringLiteral("RepLngMain.ini"));
     EXPECT_TRUE(file.contains("1;Form1;Form1;TForm;Movaro X EN;;\r\n")) << file.left(200).constData();
     EXPECT_TRUE(file.contains(";rsKoniecPrevodu;Form1;TAResStr;End of Transfer.;;\r\n"));
+}
+
+TEST(AddExpressionDialogLanguage, FollowsTheActiveLanguageWhenShownAndItsExportGivesBackTheTable)
+{
+    LangFixture fx;
+    sLngType = QStringLiteral("cz");
+    {
+        TForm3 d;
+        d.show();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Add New Expresion"));
+        EXPECT_EQ(d.RadioButton2->text(), QStringLiteral("Assign Value"));
+        EXPECT_EQ(d.Label2->text(), QStringLiteral(">>"));
+        EXPECT_EQ(d.btnLngText->toolTip(), QStringLiteral("Set Language Text"));
+    }
+    // The maintainer's file holds the English texts; its Slovak ones were cleared.
+    QByteArray file("\xEF\xBB\xBF");
+    for (const QString& row : sPrVyraz_Lng().split(QStringLiteral("\r\n"))) {
+        QStringList f = row.split(QLatin1Char(';'));
+        f[4].clear();
+        file += f.join(QLatin1Char(';')).toUtf8() + "\r\n";
+    }
+    fx.write(QStringLiteral("RepLngPrVyraz.ini"), file);
+    sLngType = QStringLiteral("sk");
+    TForm3 d;
+    d.show();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Pridať Nový Výraz"));
+    ScriptedPrompter p;
+    p.onExec = [](QDialog* e) {
+        e->show();
+        QTest::mouseClick(qobject_cast<TLngEditor*>(e)->btn1, Qt::LeftButton);
+        e->close();
+        return 0;
+    };
+    TLngEditor::ShowLanguageEditor(d, d.ResStr);
+    EXPECT_TRUE(p.texts(QStringLiteral("error")).isEmpty());
+    QString value, error;
+    ASSERT_TRUE(lngUnitConstant(db::fromCp1250(fx.read(QStringLiteral("PrVyraz_Lng.pas"))), QStringLiteral("PrVyraz"),
+                                &value, &error)) << qPrintable(error);
+    EXPECT_EQ(value, sPrVyraz_Lng());
 }

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -80,6 +81,9 @@ public:
         hintOnly = named<QToolButton>(group, "btnOpen");
         hintOnly->setToolTip(QStringLiteral("Otvoriť konfiguráciu"));
         gl->addWidget(hintOnly);
+        okButton = named<QPushButton>(group, "BitBtn1");  // a push button: never collected
+        okButton->setText(QStringLiteral("&Ok"));
+        gl->addWidget(okButton);
         check = named<QCheckBox>(group, "chkSql");
         check->setText(QStringLiteral("Tabuľka z SQL"));
         gl->addWidget(check);
@@ -126,6 +130,7 @@ public:
     QGroupBox* group;
     QLabel *label, *emptyLabel, *headerLabel;
     QToolButton *button, *hintOnly;
+    QPushButton* okButton;
     QCheckBox* check;
     QRadioButton* radio;
     QLineEdit* edit;
