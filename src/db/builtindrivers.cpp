@@ -7,6 +7,7 @@ void registerSqliteDriver();
 void registerMysqlDriver();
 void registerPgDriver();
 void registerFirebirdDriver();
+void registerOdbcDriver();
 
 void registerBuiltinDrivers()
 {
@@ -14,6 +15,7 @@ void registerBuiltinDrivers()
     registerMysqlDriver();
     registerPgDriver();
     registerFirebirdDriver();
+    registerOdbcDriver();
 }
 
 } // namespace movaro::db
