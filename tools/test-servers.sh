@@ -42,14 +42,15 @@ wait_for() {
   return 1
 }
 
-# Kills the process whose id is in file $1 (if it still runs) and waits for it.
+# Kills the process whose id is in file $1 (if it still runs) and waits for it,
+# at most $2 seconds (default 10) before it is killed outright.
 stop_pid_file() {
-  local f=$1 pid i
+  local f=$1 tenths=$(( ${2:-10} * 10 )) pid i
   [ -f "$f" ] || return 0
   pid=$(tr -dc '0-9' <"$f")
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
     kill "$pid" 2>/dev/null || true
-    for (( i = 0; i < 100; i++ )); do
+    for (( i = 0; i < tenths; i++ )); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
@@ -238,7 +239,9 @@ EOF
 stop_firebird() {
   local d=$DIR/firebird
   [ -d "$d" ] || return 0
-  stop_pid_file "$d/firebird.pid"
+  # After a test run the server can take ten seconds and more to end on SIGTERM;
+  # its databases are thrown away at the next start anyway.
+  stop_pid_file "$d/firebird.pid" 2
 }
 
 stop_all() {
