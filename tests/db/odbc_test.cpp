@@ -6,6 +6,7 @@
 #include "db/fieldtype.h"
 #include "db/odbc/odbcconnectionstring.h"
 #include "db/odbc/odbctypes.h"
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlext.h>
@@ -237,6 +238,40 @@ TEST_F(OdbcSqlite, BulkTransactionsAndRowStatements)
     db->execute("CREATE TABLE K (A INTEGER, B VARCHAR(5), C INTEGER, PRIMARY KEY (A, B))");
     EXPECT_EQ(db->primaryKey("K"), QStringList({"A", "B"}));
     EXPECT_TRUE(db->primaryKey("DUP").isEmpty());
+}
+
+TEST(OdbcStreaming, MillionRowsInBoundedMemory)
+{
+    // SQLite's ODBC driver reads ahead the whole result unless told to step
+    // (StepAPI=1); with it, what remains is this driver's cursor.
+    QTemporaryDir dir;
+    auto db = driverFor("ODBC")->connect({{"DriverID", "ODBC"}, {"ODBCDriver", "SQLite3"},
+                                          {"Database", dir.filePath("s.db")}, {"ODBCAdvanced", "StepAPI=1"}});
+    auto residentKb = [] {
+        QFile f("/proc/self/status");
+        f.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        return -1L;
+    };
+    auto c = db->query("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000000) "
+                       "SELECT n, 'riadok ' || n || ' ľščťž' FROM s");
+    Row r;
+    qint64 n = 0, sum = 0;
+    long baseline = 0, peak = 0;
+    while (c->fetch(r)) {
+        ++n;
+        sum += r[0].toInt64();
+        if (n == 20000)
+            baseline = residentKb();
+        if (n % 100000 == 0)
+            peak = std::max(peak, residentKb());
+    }
+    EXPECT_EQ(n, 1000000);
+    EXPECT_EQ(sum, qint64(1000000) * 1000001 / 2);
+    EXPECT_EQ(r[1], Value(QStringLiteral("riadok 1000000 ľščťž")));
+    EXPECT_LT(peak - baseline, 20 * 1024) << "baseline " << baseline << " kB, peak " << peak << " kB";
 }
 
 TEST(OdbcErrors, UnknownDriverAndBadStatementSayWhatFailed)

@@ -24,16 +24,21 @@ SQLUSMALLINT infoShort(SQLHDBC dbc, SQLUSMALLINT item, SQLUSMALLINT fallback)
 // What a user can do about the usual connection failures.
 QString hint(const std::vector<Diagnostic>& diags)
 {
+    // SQLSTATEs first; MySQL-family drivers report network failures as HY000 with
+    // the client library's error number (2002, 2003, 2005) instead.
     for (const Diagnostic& d : diags) {
-        if (d.sqlState == QLatin1String("28000"))
+        if (d.sqlState == QLatin1String("28000") || d.nativeError == 1045)
             return QStringLiteral(" (check User_Name and Password)");
         if (d.sqlState == QLatin1String("08001") || d.sqlState == QLatin1String("08S01")
-            || d.sqlState == QLatin1String("HYT00"))
+            || d.sqlState == QLatin1String("HYT00") || d.nativeError == 2002 || d.nativeError == 2003
+            || d.nativeError == 2005)
             return QStringLiteral(" (check the Server address and port, and that the server is running)");
         if (d.sqlState == QLatin1String("IM002") || d.sqlState == QLatin1String("01000")
             || d.sqlState == QLatin1String("IM003"))
             return QStringLiteral(" (check the ODBC driver named by ODBCDriver, or the data source named by "
                                   "DataSource, in odbcinst.ini and odbc.ini)");
+        if (d.nativeError == 1049 || d.nativeError == 4060)  // MySQL, SQL Server: unknown database
+            return QStringLiteral(" (check the Database name)");
     }
     return {};
 }
