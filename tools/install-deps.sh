@@ -29,7 +29,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# tdsodbc registers its ODBC driver only when debconf lets it; the "MSSQL"
+# driver asks for it by the name "FreeTDS".
+register_freetds() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if command -v odbcinst >/dev/null 2>&1 && [ -f /usr/share/tdsodbc/odbcinst.ini ] \
+      && ! odbcinst -q -d -n FreeTDS >/dev/null 2>&1; then
+    $sudo odbcinst -i -d -f /usr/share/tdsodbc/odbcinst.ini >/dev/null 2>&1 || true
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  register_freetds
   exit 0
 fi
 
@@ -44,3 +56,4 @@ $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 for svc in mariadb postgresql firebird3.0; do
   $SUDO systemctl stop "$svc" >/dev/null 2>&1 || $SUDO service "$svc" stop >/dev/null 2>&1 || true
 done
+register_freetds
