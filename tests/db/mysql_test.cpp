@@ -1,4 +1,5 @@
 // The MariaDB/MySQL driver against the real test server.
+#include "app/workbenchsql.h"
 #include "catalogue/dm1.h"
 #include "db/dberror.h"
 #include "servertest.h"
@@ -346,18 +347,21 @@ TEST_F(MysqlTest, DatabaseListAndTableListStatements)
         server->execute(QStringLiteral("CREATE DATABASE %1").arg(q));
         server->execute(QStringLiteral("CREATE TABLE %1.%2 (n int)").arg(q, server->forceQuoteIdentifier(QStringLiteral("t_") + QString::fromUtf8(db))));
     }
-    const QString listSql = QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = 'BASE TABLE' and TABLE_SCHEMA like %1 ");
-    auto list = [&](const QString& literal) {
-        auto cur = server->query(listSql.arg(literal) + QStringLiteral("\n ORDER BY TABLE_NAME"));
+    // The workbench's table list of a MySQL side: the database goes in as a
+    // LIKE pattern (source side: server order, target side: sorted).
+    auto list = [&](const QString& database, bool source) {
+        auto cur = server->query(tableListStatement(QStringLiteral("MySQL"), false, source, database));
         EXPECT_EQ(cur->fields()[0].name.compare(QStringLiteral("Table_name"), Qt::CaseInsensitive), 0);
         QStringList tables;
         for (const Row& r : fetchAll(*cur))
             tables << r[0].toText();
-        tables.sort();
+        tables.sort();  // the target's order is the server's collation (t_axb before t_a_b)
         return tables;
     };
-    EXPECT_EQ(list(QStringLiteral("'a_b'")), QStringList({QStringLiteral("t_a_b"), QStringLiteral("t_axb")}));
-    EXPECT_EQ(list(QStringLiteral("'o''db'")), QStringList({QStringLiteral("t_o'db")}));
+    for (bool source : {true, false}) {
+        EXPECT_EQ(list(QStringLiteral("a_b"), source), QStringList({QStringLiteral("t_a_b"), QStringLiteral("t_axb")}));
+        EXPECT_EQ(list(QStringLiteral("o'db"), source), QStringList({QStringLiteral("t_o'db")}));
+    }
 }
 
 TEST_F(MysqlTest, RowStatementsChangeExactlyOneOfIdenticalRows)

@@ -1,7 +1,7 @@
 // The PostgreSQL driver against the real test server.
 #include "catalogue/dm1.h"
 #include "db/dberror.h"
-#include "db/pg/pgcatalog.h"
+#include "app/workbenchsql.h"
 #include "servertest.h"
 #include <limits>
 
@@ -387,11 +387,19 @@ TEST_F(PgTest, DatabaseListAndTableListStatements)
     recreate(QStringLiteral("listed_a"), QStringLiteral("n int"));
     c->execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS sales; DROP TABLE IF EXISTS sales.orders; CREATE TABLE sales.orders (n int)"));
     c->execute(QStringLiteral("CREATE OR REPLACE VIEW listed_view AS SELECT 1 AS n"));
-    auto list = c->query(QString::fromUtf8(pg::kTableListSql));
-    EXPECT_EQ(list->fields()[0].name.compare(QStringLiteral("Table_name"), Qt::CaseInsensitive), 0);
+    // The workbench's table list of a PostgreSQL side (source: server order,
+    // target: sorted).
     QStringList tables;
-    for (const Row& r : fetchAll(*list))
-        tables << r[0].toText();
+    for (bool source : {true, false}) {
+        auto list = c->query(tableListStatement(QStringLiteral("PG"), false, source, testServerSetting(QStringLiteral("PG_DATABASE"))));
+        EXPECT_EQ(list->fields()[0].name.compare(QStringLiteral("Table_name"), Qt::CaseInsensitive), 0);
+        tables.clear();
+        for (const Row& r : fetchAll(*list))
+            tables << r[0].toText();
+    }
+    QStringList sorted = tables;
+    sorted.sort();
+    EXPECT_EQ(tables, sorted);
     EXPECT_TRUE(tables.contains(QStringLiteral("listed_a")));
     EXPECT_TRUE(tables.contains(QStringLiteral("sales.orders")));
     EXPECT_FALSE(tables.contains(QStringLiteral("listed_view")));
