@@ -260,6 +260,11 @@ DIR=$(cd "$2" && pwd)
 case "$cmd" in
   start)
     [ "$(id -u)" -eq 0 ] || die "must run as root (PostgreSQL is started as the postgres user)"
+    # The servers come from Debian's packages; install them when one is missing.
+    if ! command -v mariadbd >/dev/null || ! command -v isql-fb >/dev/null || [ ! -x /usr/sbin/firebird ] \
+       || ! ls /usr/lib/postgresql/*/bin/pg_ctl >/dev/null 2>&1; then
+      "$(dirname "$0")/install-deps.sh" || die "installing the database server packages failed"
+    fi
     stop_all
     # Each start function appends its lines; env.sh appears only when all are up.
     # Any failure stops what did start, so a failed start leaves nothing running.
