@@ -374,6 +374,9 @@ void DataSet::deleteRecord()
         if (v > int(si))
             --v;
     cur_ = -1;
+    // The row after the deleted one becomes current, even when it is not fetched yet.
+    while (keep >= int(view_.size()) && canFetchMore())
+        fetchMore();
     notify(DataSetObserver::Event::Reset);
     setCursor(keep);
     eof_ = view_.empty();
