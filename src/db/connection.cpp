@@ -6,6 +6,11 @@ namespace movaro::db {
 Connection::~Connection()
 {
     close();
+    // Data sets may outlive their connection (declaration order in a module):
+    // they must not reach back into it.
+    const auto sets = dataSets_;
+    for (DataSet* ds : sets)
+        ds->connectionDestroyed();
 }
 
 void Connection::setParam(const QString& name, const QString& value)

@@ -116,6 +116,9 @@ public:
     virtual void fetchMore() {}
     void fetchAll();
 
+    // Called by a connection that is being destroyed: drop every pointer to it.
+    virtual void connectionDestroyed() {}
+
     // -- whole-table access that ignores the view filter and order
     int storedRowCount() const { return int(rows_.size()); }
     const Row& storedRow(int i) const { return rows_[size_t(i)].values; }

@@ -32,6 +32,7 @@ public:
     static QString tableOfSelect(const QString& sql);
 
     bool canFetchMore() const override { return cursor_ != nullptr; }
+    void connectionDestroyed() override { connection_ = nullptr; }
     void fetchMore() override;
 
 protected:

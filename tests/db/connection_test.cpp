@@ -1,6 +1,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace movaro::db;
@@ -68,4 +69,23 @@ TEST(Connection, ErrorsNameWhatFailed)
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains("/nonexistent/dir/stock.db")) << e.text().toStdString();
     }
+}
+
+TEST(Connection, AQueryMayOutliveItsConnection)
+{
+    QTemporaryDir dir;
+    auto q = std::make_unique<Query>();
+    {
+        Connection c;
+        c.setParam("DriverID", "SQLite");
+        c.setParam("OpenMode", "Create");
+        c.setParam("Database", dir.filePath("b.db"));
+        q->setConnection(&c);
+        q->setSQL("select 1");
+        q->open();
+    }
+    EXPECT_FALSE(q->active());
+    EXPECT_EQ(q->connection(), nullptr);
+    EXPECT_THROW(q->open(), DbError);
+    q.reset();  // no access to the destroyed connection
 }
