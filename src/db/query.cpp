@@ -35,8 +35,13 @@ qint64 Query::execSQL()
     return connection_->session().execute(sql_);
 }
 
-QString Query::tableOfSelect(const QString& sql)
+namespace {
+
+// The table of a single-table SELECT as written; `quoted` tells whether the
+// statement quoted it.
+QString selectTable(const QString& sql, bool* quoted)
 {
+    *quoted = false;
     // select <list> from <one table> [alias] [where|group|order|having|limit ...]
     static const QRegularExpression re(
         QStringLiteral("^\\s*select\\s+(?:distinct\\s+)?.+?\\s+from\\s+"
@@ -62,8 +67,31 @@ QString Query::tableOfSelect(const QString& sql)
         (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))) {
         t = t.mid(1, t.size() - 2);
         t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        *quoted = true;
     }
     return t;
+}
+
+
+// An unquoted name in a statement stands for the spelling the engine folds it
+// to (upper case on Firebird, lower case on PostgreSQL): the spelling that the
+// engine leaves unquoted.
+QString unquotedSpelling(const DriverConnection& s, const QString& t)
+{
+    if (s.quoteIdentifier(t) == t)
+        return t;
+    for (const QString& folded : {t.toUpper(), t.toLower()})
+        if (s.quoteIdentifier(folded) == folded)
+            return folded;
+    return t;
+}
+
+} // namespace
+
+QString Query::tableOfSelect(const QString& sql)
+{
+    bool quoted = false;
+    return selectTable(sql, &quoted);
 }
 
 void Query::doOpen()
@@ -74,7 +102,10 @@ void Query::doOpen()
         throw DbError(QStringLiteral("%1: the query has no statement").arg(connection_->describe()));
     cursor_ = connection_->session().query(sql_);
     setFields(cursor_->fields());
-    updateTable_ = tableOfSelect(sql_);
+    bool quoted = false;
+    updateTable_ = selectTable(sql_, &quoted);
+    if (!quoted && !updateTable_.isEmpty())
+        updateTable_ = unquotedSpelling(connection_->session(), updateTable_);
     keyColumns_.clear();
     fetchMore();
 }
