@@ -108,4 +108,28 @@ inline void checkFilteredStatement(db::Connection& con, const QString& table)
     dropTable(con, table);
 }
 
+// A row held by a reference stops the deletion there with the engine's error;
+// the rows before it stay deleted.
+inline void checkReferencedRowStops(db::Connection& con, const QString& parent, const QString& child)
+{
+    dropTable(con, child);
+    fillTable(con, parent, true, 400);
+    con.session().execute(QStringLiteral("CREATE TABLE %1 (pid INTEGER, FOREIGN KEY (pid) REFERENCES %2 (id))").arg(child, parent));
+    con.session().execute(QStringLiteral("INSERT INTO %1 (pid) VALUES (250)").arg(child));
+    db::Query q(&con);
+    q.setSQL(QStringLiteral("select * from %1 order by id").arg(parent));
+    q.open();
+    TargetDeletion del(q);
+    std::vector<qint32> updates;
+    del.onUpdate = [&](const TargetDeletion& d) { updates.push_back(d.iPocDel); };
+    EXPECT_THROW(del.run(), db::DbError);
+    EXPECT_EQ(del.iPocet, 400);
+    EXPECT_EQ(del.iPocDel, 249);
+    EXPECT_EQ(updates, std::vector<qint32>{210});
+    EXPECT_EQ(rowsIn(con, parent), 151);
+    q.close();
+    dropTable(con, child);
+    dropTable(con, parent);
+}
+
 } // namespace movaro::test

@@ -31,20 +31,8 @@ TEST_F(SqliteDeletion, onlyTheRowsOfAFilteringStatement) { test::checkFilteredSt
 
 TEST_F(SqliteDeletion, aRowThatCannotGoStopsTheDeletionAndKeepsEarlierDeletions)
 {
-    test::fillTable(con, "parent", true, 400);
     con.session().execute("PRAGMA foreign_keys = ON");
-    con.session().execute("CREATE TABLE child (pid INTEGER REFERENCES parent(id))");
-    con.session().execute("INSERT INTO child VALUES (250)");
-    Query q(&con);
-    q.setSQL("select * from parent order by id");
-    q.open();
-    TargetDeletion del(q);
-    std::vector<qint32> updates;
-    del.onUpdate = [&](const TargetDeletion& d) { updates.push_back(d.iPocDel); };
-    EXPECT_THROW(del.run(), DbError);
-    EXPECT_EQ(del.iPocDel, 249);
-    EXPECT_EQ(updates, std::vector<qint32>{210});
-    EXPECT_EQ(test::rowsIn(con, "parent"), 151);
+    test::checkReferencedRowStops(con, "parent", "child");
 }
 
 TEST_F(SqliteDeletion, aStatementOverSeveralTablesIsRefusedBeforeAnyRowGoes)
