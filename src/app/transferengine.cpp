@@ -245,7 +245,11 @@ void TransferEngine::copyRows(TransferResult& r)
     std::unique_ptr<DriverConnection> dstOwn;
     DriverConnection* dst = srcConn.get();
     // Two connections to one SQLite file would lock each other out; one serves both.
-    if (!sameSqliteFile(s_.sourceParams, s_.targetParams) || s_.sourceInit != s_.targetInit) {
+    if (sameSqliteFile(s_.sourceParams, s_.targetParams)) {
+        for (const QString& st : s_.targetInit)
+            if (!s_.sourceInit.contains(st))
+                srcConn->execute(st);
+    } else {
         dstOwn = openRunConnection(s_.targetParams, s_.targetInit, "target");
         dst = dstOwn.get();
     }
