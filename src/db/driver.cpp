@@ -114,6 +114,14 @@ QString DriverConnection::locatorClause(const DriverConnection& self, const QStr
     return parts.join(QStringLiteral(" AND "));
 }
 
+QString DriverConnection::assignments(const QStringList& columns) const
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << quoteIdentifier(c) + QStringLiteral(" = ?");
+    return parts.join(QStringLiteral(", "));
+}
+
 qint64 DriverConnection::insertRow(const QString& table, const QStringList& columns, const Row& values)
 {
     QStringList cols, marks;
@@ -131,13 +139,11 @@ qint64 DriverConnection::insertRow(const QString& table, const QStringList& colu
 qint64 DriverConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
                                    const QStringList& whereColumns, const Row& whereValues)
 {
-    QStringList sets;
-    for (const QString& c : setColumns)
-        sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+    const QString sets = assignments(setColumns);
     Row params = setValues;
     QString where = locatorClause(*this, whereColumns, whereValues, &params);
     return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), where),
+                       .arg(quoteIdentifier(table), sets, where),
                    params);
 }
 

@@ -86,6 +86,8 @@ public:
                                                    const FieldDefs& columnTypes);
 
 protected:
+    // "a = ?, b = ?" with each column quoted as it needs: the SET list of an UPDATE.
+    QString assignments(const QStringList& columns) const;
     // "(a = ? OR (a IS NULL AND ? IS NULL)) AND ..." with its parameter values;
     // NULL values compare with IS NULL directly.
     static QString locatorClause(const DriverConnection& self, const QStringList& columns,

@@ -144,13 +144,11 @@ QString FirebirdConnection::locator(const QStringList& columns, const Row& value
 qint64 FirebirdConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
                                      const QStringList& whereColumns, const Row& whereValues)
 {
-    QStringList sets;
-    for (const QString& c : setColumns)
-        sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+    const QString sets = assignments(setColumns);
     Row params = setValues;
     QString where = locator(whereColumns, whereValues, &params);
     return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 ROWS 1")
-                       .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), where),
+                       .arg(quoteIdentifier(table), sets, where),
                    params);
 }
 

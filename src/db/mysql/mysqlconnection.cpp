@@ -419,14 +419,12 @@ qint64 MysqlConnection::insertRow(const QString& table, const QStringList& colum
 qint64 MysqlConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
                                   const QStringList& whereColumns, const Row& whereValues)
 {
-    QStringList sets;
-    for (const QString& c : setColumns)
-        sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+    const QString sets = assignments(setColumns);
     Row params = setValues;
     QString where = locatorClause(*this, whereColumns, whereValues, &params);
     // LIMIT 1: of two identical rows only the one being edited changes.
     return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
-                       .arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")), where),
+                       .arg(quoteIdentifier(table), sets, where),
                    params);
 }
 

@@ -159,13 +159,10 @@ OdbcConnection::Engine OdbcConnection::engine() const
 qint64 OdbcConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
                                  const QStringList& whereColumns, const Row& whereValues)
 {
-    QStringList sets;
-    for (const QString& c : setColumns)
-        sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+    const QString set = assignments(setColumns);
     Row params = setValues;
     const QString t = quoteIdentifier(table);
     const QString where = locatorClause(*this, whereColumns, whereValues, &params);
-    const QString set = sets.join(QStringLiteral(", "));
     switch (engine()) {
     case Engine::SqlServer:
         return execute(QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3").arg(t, set, where), params);

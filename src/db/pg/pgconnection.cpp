@@ -454,14 +454,12 @@ QStringList PgConnection::primaryKey(const QString& table)
 qint64 PgConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
                                const QStringList& whereColumns, const Row& whereValues)
 {
-    QStringList sets;
-    for (const QString& c : setColumns)
-        sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+    const QString sets = assignments(setColumns);
     Row params = setValues;
     const QString where = locatorClause(*this, whereColumns, whereValues, &params);
     const QString t = quoteIdentifier(table);
     return execute(QStringLiteral("UPDATE %1 SET %2 WHERE (tableoid, ctid) = (SELECT tableoid, ctid FROM %1 WHERE %3 LIMIT 1)")
-                       .arg(t, sets.join(QStringLiteral(", ")), where),
+                       .arg(t, sets, where),
                    params);
 }
 

@@ -275,15 +275,13 @@ public:
     qint64 updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
                      const QStringList& whereColumns, const Row& whereValues) override
     {
-        QStringList sets;
-        for (const QString& c : setColumns)
-            sets << quoteIdentifier(c) + QStringLiteral(" = ?");
+        const QString sets = assignments(setColumns);
         Row params = setValues;
         QString where = locatorClause(*this, whereColumns, whereValues, &params);
         QString t = quoteIdentifier(table);
         try {
             return execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
-                               .arg(t, sets.join(QStringLiteral(", ")), where), params);
+                               .arg(t, sets, where), params);
         } catch (const DbError&) {
             if (!hasRowid(table))
                 return DriverConnection::updateRow(table, setColumns, setValues, whereColumns, whereValues);
