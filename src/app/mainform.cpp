@@ -88,6 +88,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
         move(s->availableGeometry().center() - rect().center());
     commandLine = QCoreApplication::arguments();
     connectWorkbench();
+    connectConfigCommands();
     ResStrCreate();  // FormCreate
 }
 

@@ -153,6 +153,15 @@ public:
                               const QString& aDatabaseName, const QString& aIdDriver);
     static QString GetNameFieldX(db::Query& quQuery);
 
+    // -- configuration files, target deletion, code export (configcommands.cpp)
+    // Rows per committed transaction of a run, saved as the setting CommitEvery.
+    int commitEvery = 0;
+    // Restores the saved configuration step by step as Open does; false when a
+    // step failed (its error has been shown and the later steps did not run).
+    bool openConfiguration();
+    // Puts lblPriebeh and PBar2 onto the progress tab's bottom panel.
+    void moveProgressToProgressTab();
+
 public slots:
     void cmbServerNameSrcChange();
     void cmbServerNameDstChange();
@@ -173,6 +182,11 @@ public slots:
     void Koniec1Click();
     void MovaroPomocnik1Click();
     void OAplikaciiClick();
+    void btnSaveClick();
+    void btnOpenClick();
+    void btnDeleteClick();
+    void btnDelPriebehClick();
+    void btnExportToDlpCodeClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -186,6 +200,8 @@ private:
     void checkToggle(bool src);
     void pairSelected(bool checkTypes);
     void connectWorkbench();
+    void connectConfigCommands();
+    void restoreConfiguration();
     // Runs a handler; an error that escapes it is shown in a message box with its
     // own text, and the window goes on.
     template <class F> void guarded(F&& f);

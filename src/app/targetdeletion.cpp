@@ -55,6 +55,8 @@ void TargetDeletion::run()
     iPocDel = 0;
     iPocDes = 0;
     iPocet = countRows(query_);
+    if (onStart)
+        onStart(*this);
     ControlsDisabled still(query_);
     query_.first();
     while (!(query_.bof() && query_.eof())) {

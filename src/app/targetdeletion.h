@@ -15,6 +15,8 @@ public:
 
     explicit TargetDeletion(db::Query& query) : query_(query) {}
 
+    // Called once the rows are counted, before the first one goes.
+    std::function<void(const TargetDeletion&)> onStart;
     // Called every kUpdateInterval rows, after iPocDel has grown and before
     // iPocDes is set back to 0.
     std::function<void(const TargetDeletion&)> onUpdate;
