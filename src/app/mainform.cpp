@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     commandLine = QCoreApplication::arguments();
     connectWorkbench();
     connectConfigCommands();
+    connectTransfer();
     ResStrCreate();  // FormCreate
 }
 

@@ -18,10 +18,13 @@ class QToolButton;
 class QWidget;
 class QAction;
 class QFrame;
+class QSpinBox;
 
 namespace movaro {
 
 namespace db { class Query; }
+class TransferRunner;
+struct TransferResult;
 
 // Re-entry guard of RefreshTable.
 extern bool bNevolajMaDvaKrat;
@@ -162,6 +165,13 @@ public:
     // Puts lblPriebeh and PBar2 onto the progress tab's bottom panel.
     void moveProgressToProgressTab();
 
+    // -- transfer run (transfercommands.cpp)
+    QToolButton* btnStop = nullptr;          // next to btnRun
+    QToolButton* btnStopPriebeh = nullptr;   // on the progress tab
+    QLabel* lblCommitEvery = nullptr;
+    QSpinBox* spnCommitEvery = nullptr;      // rows per committed batch; 0: each row on its own
+    TransferRunner* transferRunner = nullptr;
+
 public slots:
     void cmbServerNameSrcChange();
     void cmbServerNameDstChange();
@@ -182,6 +192,9 @@ public slots:
     void Koniec1Click();
     void MovaroPomocnik1Click();
     void OAplikaciiClick();
+    void btnRunClick();
+    void btnRunPriebehClick();
+    void btnStopClick();
     void btnSaveClick();
     void btnOpenClick();
     void btnDeleteClick();
@@ -200,6 +213,10 @@ private:
     void checkToggle(bool src);
     void pairSelected(bool checkTypes);
     void connectWorkbench();
+    void connectTransfer();
+    void setTransferRunning(bool running);
+    void transferFinished(const TransferResult& result);
+    QList<QPair<QObject*, bool>> enabledBeforeRun_;
     void connectConfigCommands();
     void restoreConfiguration();
     // Runs a handler; an error that escapes it is shown in a message box with its

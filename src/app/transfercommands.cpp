@@ -1,0 +1,205 @@
+// The main window's transfer commands: Run on either tab, Stop, the commit-batch
+// setting, and what the window shows and locks while a run is going.
+#include "app/mainform.h"
+#include "app/prompter.h"
+#include "app/transferrun.h"
+#include "app/workbenchsql.h"
+#include "catalogue/dm1.h"
+#include "lang/resstr.h"
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+
+namespace movaro {
+
+using namespace movaro::db;
+
+namespace {
+
+QToolButton* stopButton(const char* name)
+{
+    auto* b = new QToolButton;
+    b->setObjectName(QLatin1String(name));
+    b->setText(QStringLiteral("Stop"));
+    b->setToolTip(QStringLiteral("Stop"));
+    b->setIcon(QApplication::style()->standardIcon(QStyle::SP_MediaStop));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setEnabled(false);
+    return b;
+}
+
+// Puts `w` into the tool panel's row right after `after`.
+void insertAfter(QWidget* panel, QWidget* after, QWidget* w)
+{
+    auto* lay = qobject_cast<QBoxLayout*>(panel->layout());
+    if (!lay)
+        return;
+    lay->insertWidget(lay->indexOf(after) + 1, w);
+}
+
+} // namespace
+
+void TForm1::connectTransfer()
+{
+    transferRunner = new TransferRunner(this);
+
+    btnStop = stopButton("btnStop");
+    insertAfter(pnlToolBar, btnRun, btnStop);
+    btnStopPriebeh = stopButton("btnStopPriebeh");
+    insertAfter(pnlToolBarPr, btnRunPriebeh, btnStopPriebeh);
+
+    // Rows per committed transaction; 0 stores each row on its own.
+    lblCommitEvery = new QLabel(QStringLiteral("Commit:"));
+    lblCommitEvery->setObjectName(QStringLiteral("lblCommitEvery"));
+    spnCommitEvery = new QSpinBox;
+    spnCommitEvery->setObjectName(QStringLiteral("spnCommitEvery"));
+    spnCommitEvery->setRange(0, 100000000);
+    spnCommitEvery->setSingleStep(1000);
+    spnCommitEvery->setToolTip(QStringLiteral("Commit every N rows (0: each row is stored on its own)"));
+    spnCommitEvery->setValue(commitEvery);
+    lblCommitEvery->setBuddy(spnCommitEvery);
+    if (auto* lay = qobject_cast<QBoxLayout*>(pnlToolBar->layout())) {
+        const int at = lay->indexOf(btnRun);
+        lay->insertWidget(at, spnCommitEvery);
+        lay->insertWidget(at, lblCommitEvery);
+    }
+    connect(spnCommitEvery, &QSpinBox::valueChanged, this, [this](int v) { commitEvery = v; });
+    // Opening a configuration sets the saved setting; show it.
+    auto showSetting = [this] { spnCommitEvery->setValue(commitEvery); };
+    connect(btnOpen, &QToolButton::clicked, this, showSetting);
+    connect(Otvorit1, &QAction::triggered, this, showSetting);
+
+    connect(btnRun, &QToolButton::clicked, this, &TForm1::btnRunClick);
+    connect(btnRunPriebeh, &QToolButton::clicked, this, &TForm1::btnRunPriebehClick);
+    connect(btnStop, &QToolButton::clicked, this, &TForm1::btnStopClick);
+    connect(btnStopPriebeh, &QToolButton::clicked, this, &TForm1::btnStopClick);
+
+    connect(transferRunner, &TransferRunner::logLines, this,
+            [this](const QStringList& lines) { TransferRunner::appendLog(memPriebeh, lines); });
+    connect(transferRunner, &TransferRunner::progress, this, [this](const TransferProgress& p) {
+        // A maximum of 0 would turn the bar into a busy indicator.
+        const int max = qMax(p.barMax, 1);
+        if (PBar2->maximum() != max || PBar2->minimum() != 0)
+            PBar2->setRange(0, max);
+        // A total reported too low fills the bar before the end.
+        PBar2->setValue(qMin(p.barPosition(), max));
+        lblPriebeh->setText(p.lblPriebehText());
+        Label8->setText(p.label8Text());
+    });
+    connect(transferRunner, &TransferRunner::finished, this, &TForm1::transferFinished);
+}
+
+void TForm1::btnRunClick()
+{
+    if (transferRunner->running())
+        return;
+    lblPriebeh->setText(QStringLiteral("0 / 0"));
+    memPriebeh->clear();
+
+    TransferSetup s;
+    for (int i = 0; i < ListBox3->count(); ++i)
+        s.mapping << ListBox3->item(i)->text();
+    const Query& src = DM->quTblSrc;
+    const Query& dst = DM->quTblDst;
+    if (src.active()) {
+        s.sourceFields = src.fields();
+        s.sourceSql = src.sql();
+        s.reportedRows = src.recordCount();
+    }
+    if (dst.active()) {
+        s.targetFields = dst.fields();
+        s.targetTable = dst.updateTable();
+    }
+    s.sourceParams = DM->FDConSrc.params();
+    s.targetParams = DM->FDConDst.params();
+    // The side's schema is switched by statement on Oracle; the run's own
+    // connections need the same switch.
+    if (DM->FDConSrc.driverId() == QLatin1String("Ora") && cmbDbNameSrc->currentIndex() >= 0)
+        s.sourceInit << schemaSwitchStatement(cmbDbNameSrc->currentText());
+    if (DM->FDConDst.driverId() == QLatin1String("Ora") && cmbDbNameDst->currentIndex() >= 0)
+        s.targetInit << schemaSwitchStatement(cmbDbNameDst->currentText());
+    s.commitEvery = commitEvery;
+    s.startText = GetResStr(QStringLiteral("rsStartPrevodu"), ResStr);
+    s.endText = GetResStr(QStringLiteral("rsKoniecPrevodu"), ResStr);
+
+    setTransferRunning(true);
+    transferRunner->start(s);
+}
+
+void TForm1::btnRunPriebehClick()
+{
+    if (transferRunner->running())
+        return;
+    moveProgressToProgressTab();
+    if (!openConfiguration())
+        return;
+    spnCommitEvery->setValue(commitEvery);
+    btnRunClick();
+}
+
+void TForm1::btnStopClick()
+{
+    transferRunner->stop();
+}
+
+void TForm1::setTransferRunning(bool running)
+{
+    if (running) {
+        // Everything that could start a second run, a deletion, a table change or
+        // a configuration load on the same tables waits for the end of the run.
+        const QList<QObject*> locked = {
+            btnRun, btnRunPriebeh, btnDelete, btnDelPriebeh, btnOpen, Otvorit1,
+            cmbServerNameSrc, cmbServerNameDst, SpeedButton17, btnGetServerDst,
+            cmbDbNameSrc, cmbDbNameDst, ComboBox2, ComboBox4, chkTblFromSQLSrc, chkTblFromSQLDst,
+            btnSQLTextSrc, btnSqlTextDst, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton6,
+            spnCommitEvery};
+        enabledBeforeRun_.clear();
+        for (QObject* o : locked) {
+            if (auto* w = qobject_cast<QWidget*>(o)) {
+                enabledBeforeRun_.append({o, w->isEnabled()});
+                w->setEnabled(false);
+            } else if (auto* a = qobject_cast<QAction*>(o)) {
+                enabledBeforeRun_.append({o, a->isEnabled()});
+                a->setEnabled(false);
+            }
+        }
+    } else {
+        for (const auto& [o, was] : std::as_const(enabledBeforeRun_)) {
+            if (auto* w = qobject_cast<QWidget*>(o))
+                w->setEnabled(was);
+            else if (auto* a = qobject_cast<QAction*>(o))
+                a->setEnabled(was);
+        }
+        enabledBeforeRun_.clear();
+    }
+    btnStop->setEnabled(running);
+    btnStopPriebeh->setEnabled(running);
+}
+
+void TForm1::transferFinished(const TransferResult& result)
+{
+    setTransferRunning(false);
+    // The target grid shows the rows the run stored (all of them, or those before an error).
+    if (DM->quTblDst.active()) {
+        try {
+            DM->quTblDst.close();
+            DM->quTblDst.open();
+        } catch (const DbError& e) {
+            prompter().error(this, windowTitle(), e.text());
+        }
+    }
+    if (!result.ok)
+        prompter().error(this, windowTitle(), result.error);
+}
+
+} // namespace movaro

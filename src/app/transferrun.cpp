@@ -1,0 +1,141 @@
+#include "app/transferrun.h"
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
+
+namespace movaro {
+
+namespace {
+// Left where lines were dropped from the middle of a long log.
+const QString kGap = QStringLiteral("…");
+}
+
+TransferRunner::TransferRunner(QObject* parent) : QObject(parent) {}
+
+TransferRunner::~TransferRunner()
+{
+    if (!thread_)
+        return;
+    // The window is going away: end the run, but report nothing to it any more.
+    engine_->requestStop();
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+}
+
+bool TransferRunner::start(const TransferSetup& setup)
+{
+    if (thread_)
+        return false;
+    {
+        std::lock_guard lock(mutex_);
+        pendingLines_.clear();
+        hasProgress_ = false;
+        deliveryQueued_ = false;
+    }
+    engine_ = std::make_unique<TransferEngine>(setup);
+    auto queueDelivery = [this] {
+        // One delivery in flight at most; whatever arrives meanwhile joins it.
+        if (!deliveryQueued_) {
+            deliveryQueued_ = true;
+            QMetaObject::invokeMethod(this, &TransferRunner::deliver, Qt::QueuedConnection);
+        }
+    };
+    engine_->setLogSink([this, queueDelivery](const QStringList& lines) {
+        std::lock_guard lock(mutex_);
+        pendingLines_ += lines;
+        if (pendingLines_.size() > kLogLines) {
+            // The window is behind: keep the first line (the start line when nothing
+            // was shown yet) and the newest ones.
+            const qsizetype drop = pendingLines_.size() - kLogLines + 1;
+            pendingLines_.remove(1, drop);
+            if (pendingLines_.at(1) != kGap)
+                pendingLines_.insert(1, kGap);
+        }
+        queueDelivery();
+    });
+    engine_->setProgressSink([this, queueDelivery](const TransferProgress& p) {
+        std::lock_guard lock(mutex_);
+        pendingProgress_ = p;
+        hasProgress_ = true;
+        queueDelivery();
+    });
+    TransferEngine* engine = engine_.get();
+    thread_ = QThread::create([this, engine] { result_ = engine->run(); });
+    thread_->setObjectName(QStringLiteral("transfer"));
+    connect(thread_, &QThread::finished, this, &TransferRunner::onThreadFinished);
+    thread_->start();
+    return true;
+}
+
+void TransferRunner::stop()
+{
+    if (engine_)
+        engine_->requestStop();
+}
+
+void TransferRunner::wait()
+{
+    if (!thread_)
+        return;
+    thread_->wait();
+    onThreadFinished();
+}
+
+void TransferRunner::deliver()
+{
+    QStringList lines;
+    TransferProgress p;
+    bool hasProgress;
+    {
+        std::lock_guard lock(mutex_);
+        lines.swap(pendingLines_);
+        p = pendingProgress_;
+        hasProgress = hasProgress_;
+        hasProgress_ = false;
+        deliveryQueued_ = false;
+    }
+    if (!lines.isEmpty())
+        emit logLines(lines);
+    if (hasProgress)
+        emit progress(p);
+}
+
+void TransferRunner::onThreadFinished()
+{
+    if (!thread_ || !thread_->isFinished())
+        return;
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    deliver();  // what the last block and the end left behind
+    engine_.reset();
+    emit finished(result_);
+}
+
+void TransferRunner::appendLog(QPlainTextEdit* log, const QStringList& lines, int cap)
+{
+    if (lines.isEmpty())
+        return;
+    log->appendPlainText(lines.join(QLatin1Char('\n')));
+    QTextDocument* doc = log->document();
+    const int n = doc->blockCount();
+    // Trim in steps of a quarter of the cap, not on every append.
+    if (cap < 3 || n <= cap + cap / 4)
+        return;
+    const int keepTail = cap - 2;
+    const bool gapThere = doc->findBlockByNumber(1).text() == kGap;
+    const int firstRemove = gapThere ? 2 : 1;
+    const int afterRemove = n - keepTail;
+    if (afterRemove <= firstRemove)
+        return;
+    QTextCursor c(doc->findBlockByNumber(firstRemove));
+    c.setPosition(doc->findBlockByNumber(afterRemove).position(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    if (!gapThere)
+        c.insertText(kGap + QLatin1Char('\n'));
+}
+
+} // namespace movaro

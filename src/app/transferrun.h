@@ -1,0 +1,59 @@
+#pragma once
+// TransferRunner: runs a transfer on a worker thread for the main window and
+// hands its progress and log lines back to the window's thread. Reports that
+// come faster than the window takes them are merged: the newest counters win and
+// the log keeps its newest lines, so neither the run nor memory waits on painting.
+#include "app/transferengine.h"
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+
+class QPlainTextEdit;
+class QThread;
+
+namespace movaro {
+
+class TransferRunner : public QObject {
+    Q_OBJECT
+public:
+    // Lines the log view keeps (its first line, the start line, always stays).
+    static constexpr int kLogLines = 5000;
+
+    explicit TransferRunner(QObject* parent = nullptr);
+    ~TransferRunner() override;  // stops a run and waits for it
+
+    bool running() const { return thread_ != nullptr; }
+    // Starts the run; false when one is running already.
+    bool start(const TransferSetup& setup);
+    // Asks the run to end after the row it is on.
+    void stop();
+    // Blocks until the run has ended and its end has been reported.
+    void wait();
+
+    // Appends lines to a log view that keeps its first line and at most `cap`
+    // lines in all; lines dropped from the middle leave one "…" line behind.
+    static void appendLog(QPlainTextEdit* log, const QStringList& lines, int cap = kLogLines);
+
+signals:
+    void progress(const movaro::TransferProgress& p);
+    void logLines(const QStringList& lines);
+    void finished(const movaro::TransferResult& result);
+
+private:
+    void deliver();
+    void onThreadFinished();
+
+    QThread* thread_ = nullptr;
+    std::unique_ptr<TransferEngine> engine_;
+    TransferResult result_;
+
+    // Filled on the worker thread, taken on the window's thread.
+    std::mutex mutex_;
+    QStringList pendingLines_;
+    TransferProgress pendingProgress_;
+    bool hasProgress_ = false;
+    bool deliveryQueued_ = false;
+};
+
+} // namespace movaro

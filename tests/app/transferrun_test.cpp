@@ -1,0 +1,252 @@
+// Running a transfer from the main window against real SQLite files: the worker
+// thread, locked controls, progress texts, the log view, Stop, errors, the
+// progress tab's Run, and the target grid reopened afterwards.
+#include "app/mainform.h"
+#include "app/transferrun.h"
+#include "catalogue/dm1.h"
+#include "db/connection.h"
+#include "lang/langstate.h"
+#include "support/testsupport.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace movaro;
+using namespace movaro::db;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+void exec(const QString& file, const QString& script)
+{
+    Connection c;
+    c.setParam("DriverID", "SQLite");
+    c.setParam("OpenMode", "Create");
+    c.setParam("Database", file);
+    c.session().execute(script);
+}
+
+qint64 scalar(const QString& file, const QString& sql)
+{
+    Connection c;
+    c.setParam("DriverID", "SQLite");
+    c.setParam("Database", file);
+    Row r;
+    auto cur = c.session().query(sql);
+    return cur->fetch(r) ? r[0].toInt64() : -1;
+}
+
+void pick(QComboBox* c, const QString& text)
+{
+    const int i = c->findText(text);
+    QStringList all;
+    for (int k = 0; k < c->count(); ++k)
+        all << c->itemText(k);
+    ASSERT_GE(i, 0) << text.toStdString() << " not in " << all.join(", ").toStdString();
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+}
+
+QStringList logLines(QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
+
+struct Window {
+    explicit Window(int rows, const QString& targetExtra = {})
+    {
+        qputenv("MOVARO_HOME", dir.path().toUtf8());
+        src = dir.filePath("src.db");
+        dst = dir.filePath("dst.db");
+        exec(src, QStringLiteral("create table items(id integer, name varchar(20), price double);"
+                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                 "insert into items select i, 'item ' || i, i / 4.0 from n;").arg(rows));
+        exec(dst, "create table items(id integer, name varchar(20), price double" + targetExtra + ");");
+        QFile f(dir.filePath("RepConn.ini"));
+        f.open(QIODevice::WriteOnly);
+        f.write("\xEF\xBB\xBF");
+        f.write(QStringLiteral("Src;;SQLITE;;;Utf8;%1;\r\nDst;;SQLITE;;;Utf8;%2;\r\n").arg(src, dst).toUtf8());
+        f.close();
+        sLngType = QStringLiteral("cz");
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        dm = std::make_unique<TDM>();
+        DM = dm.get();
+        form->show();
+        pick(form->cmbServerNameSrc, "Src");
+        pick(form->cmbDbNameSrc, "src");
+        pick(form->ComboBox2, "items");
+        pick(form->cmbServerNameDst, "Dst");
+        pick(form->cmbDbNameDst, "dst");
+        pick(form->ComboBox4, "items");
+        form->SpeedButton1->click();  // pair by name: id, name, price
+    }
+    ~Window()
+    {
+        form.reset();
+        DM = nullptr;
+        dm.reset();
+        sFieldNameS.clear();
+        sFieldNameD.clear();
+        qunsetenv("MOVARO_HOME");
+    }
+    void runToEnd()
+    {
+        form->btnRun->click();
+        form->transferRunner->wait();
+    }
+    QList<QWidget*> lockedWidgets() const
+    {
+        return {form->btnRun, form->btnRunPriebeh, form->btnDelete, form->btnDelPriebeh, form->btnOpen,
+                form->cmbServerNameSrc, form->cmbServerNameDst, form->cmbDbNameSrc, form->cmbDbNameDst,
+                form->ComboBox2, form->ComboBox4, form->chkTblFromSQLSrc, form->chkTblFromSQLDst,
+                form->SpeedButton1, form->SpeedButton6};
+    }
+    QTemporaryDir dir;
+    QString src, dst;
+    test::ScriptedPrompter prompts;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TDM> dm;
+};
+
+TEST(TransferRun, RunsOffTheWindowThreadWithControlsLocked)
+{
+    Window w(2000);
+    ASSERT_EQ(w.form->ListBox3->count(), 3);
+    EXPECT_EQ(DM->quTblDst.recordCount(), 0);
+    w.form->spnCommitEvery->setValue(500);
+    EXPECT_EQ(w.form->commitEvery, 500);
+    w.form->btnRun->click();
+    // Until the end of the run is reported, nothing that touches the tables can start.
+    EXPECT_TRUE(w.form->transferRunner->running());
+    for (QWidget* c : w.lockedWidgets())
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(w.form->Otvorit1->isEnabled());
+    EXPECT_TRUE(w.form->btnStop->isEnabled());
+    EXPECT_TRUE(w.form->btnStopPriebeh->isEnabled());
+    w.form->transferRunner->wait();
+
+    EXPECT_TRUE(w.prompts.shown.empty()) << w.prompts.texts().join("; ").toStdString();
+    for (QWidget* c : w.lockedWidgets())
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(w.form->Otvorit1->isEnabled());
+    EXPECT_FALSE(w.form->btnStop->isEnabled());
+    EXPECT_EQ(w.form->lblPriebeh->text(), "2000 / 2000");
+    EXPECT_EQ(w.form->Label8->text(), "2000/2000");
+    EXPECT_EQ(w.form->PBar2->maximum(), 2000);
+    EXPECT_EQ(w.form->PBar2->value(), 2000);
+    const QStringList log = logLines(w.form->memPriebeh);
+    // name is the same type on both sides: one line per row besides the start and end lines
+    ASSERT_EQ(log.size(), 2002);
+    EXPECT_EQ(log.first(), "Start Transfer...");
+    EXPECT_EQ(log[1], "[name]=item 1");
+    EXPECT_EQ(log.last(), "End of Transfer.");
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 2000);
+    EXPECT_EQ(scalar(w.dst, "select sum(id) from items where price = id / 4.0"), 2001000);
+    // The target grid was reopened and shows the new rows.
+    EXPECT_TRUE(DM->quTblDst.active());
+    EXPECT_GT(DM->quTblDst.recordCount(), 0);
+    // A locked list that was disabled before the run stays disabled after it.
+    EXPECT_TRUE(w.form->ComboBox2->isEnabled());
+}
+
+TEST(TransferRun, EmptyMappingLogsStartAndEnd)
+{
+    Window w(10);
+    w.form->ListBox3->clear();
+    w.form->lblPriebeh->setText("x");
+    w.runToEnd();
+    EXPECT_EQ(logLines(w.form->memPriebeh), (QStringList{"Start Transfer...", "End of Transfer."}));
+    EXPECT_EQ(w.form->lblPriebeh->text(), "0 / 0");
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 0);
+}
+
+TEST(TransferRun, StopKeepsTheRowsStored)
+{
+    Window w(100000);
+    w.form->btnRun->click();
+    w.form->btnStopPriebeh->click();
+    w.form->transferRunner->wait();
+    const QStringList log = logLines(w.form->memPriebeh);
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.last(), "End of Transfer.");
+    const QString stopped = log[log.size() - 2];
+    ASSERT_TRUE(stopped.startsWith("Transfer stopped after source row ")) << stopped.toStdString();
+    const qint64 stored = scalar(w.dst, "select count(*) from items");
+    EXPECT_LT(stored, 100000);
+    EXPECT_TRUE(stopped.endsWith(QStringLiteral(": %1 rows stored.").arg(stored)) || stored == 1) << stopped.toStdString();
+    EXPECT_TRUE(w.prompts.shown.empty());
+    EXPECT_TRUE(w.form->btnRun->isEnabled());
+}
+
+TEST(TransferRun, ErrorIsShownAndTheRowsBeforeStay)
+{
+    Window w(300, ", check (id <> 120)");
+    w.form->spnCommitEvery->setValue(0);
+    w.runToEnd();
+    ASSERT_EQ(w.prompts.shown.size(), 1u);
+    const QString err = w.prompts.shown[0].text;
+    EXPECT_EQ(w.prompts.shown[0].kind, "error");
+    EXPECT_TRUE(err.startsWith("Source row 120, storing it in items: ")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith("(119 rows stored)")) << err.toStdString();
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 119);
+    EXPECT_EQ(logLines(w.form->memPriebeh).last(), err);
+    EXPECT_TRUE(w.form->btnRun->isEnabled());
+    EXPECT_TRUE(DM->quTblDst.active());
+}
+
+TEST(TransferRun, ProgressTabRunRestoresTheSavedConfiguration)
+{
+    Window w(40);
+    w.form->spnCommitEvery->setValue(7);
+    w.form->btnSave->click();
+    w.prompts.shown.clear();
+    w.form->ListBox3->clear();
+    w.form->spnCommitEvery->setValue(0);
+    w.form->btnRunPriebeh->click();
+    w.form->transferRunner->wait();
+    EXPECT_TRUE(w.prompts.shown.empty()) << w.prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(w.form->PBar2->parentWidget(), w.form->pnlBottom);
+    EXPECT_EQ(w.form->lblPriebeh->parentWidget(), w.form->pnlBottom);
+    EXPECT_EQ(w.form->ListBox3->count(), 3);
+    EXPECT_EQ(w.form->spnCommitEvery->value(), 7);
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 40);
+    EXPECT_EQ(w.form->lblPriebeh->text(), "40 / 40");
+}
+
+TEST(TransferRunLog, KeepsTheFirstLineAndTheNewestLines)
+{
+    QPlainTextEdit log;
+    TransferRunner::appendLog(&log, {"Start Transfer..."}, 1000);
+    int n = 0;
+    for (int chunk = 0; chunk < 40; ++chunk) {
+        QStringList lines;
+        for (int i = 0; i < 500; ++i)
+            lines << QStringLiteral("[name]=%1").arg(++n);
+        TransferRunner::appendLog(&log, lines, 1000);
+        EXPECT_LE(log.document()->blockCount(), 1250);
+    }
+    TransferRunner::appendLog(&log, {"End of Transfer."}, 1000);
+    const QStringList all = logLines(&log);
+    EXPECT_EQ(all.first(), "Start Transfer...");
+    EXPECT_EQ(all[1], QStringLiteral("…"));
+    EXPECT_EQ(all.count(QStringLiteral("…")), 1);
+    EXPECT_EQ(all.last(), "End of Transfer.");
+    EXPECT_EQ(all[all.size() - 2], "[name]=20000");
+    // the kept tail is continuous
+    const int firstKept = all[2].mid(7).toInt();
+    EXPECT_EQ(all.size() - 3, 20000 - firstKept + 1);
+}
+
+} // namespace
