@@ -18,7 +18,7 @@ struct TransferConfig {
     bool tblFromSqlDst = false;
     QString tableSrc;
     QString tableDst;
-    // Rows per committed transaction of a run; 0 means one transaction for all.
+    // Rows per committed transaction of a run; 0: each row stored on its own.
     // Files written before this setting existed lack it and read as 0.
     int commitEvery = 0;
 
