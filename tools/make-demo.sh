@@ -66,3 +66,23 @@ printf '\xEF\xBB\xBF' > "$dir/RepConn.ini"
 printf 'Demo Source;;SQLITE;;;Utf8;%s;\r\n' "$src" >> "$dir/RepConn.ini"
 printf 'Demo Target;;SQLITE;;;Utf8;%s;\r\n' "$dst" >> "$dir/RepConn.ini"
 echo "Demo catalogue written to $dir/RepConn.ini"
+
+# A saved configuration of the demo (Open in the window, or movaro-transfer DIR):
+# every column of customers mapped by name onto customers_copy.
+fields='id [ftInteger]
+name [ftWideString]
+city [ftWideString]
+born [ftDate]
+registered [ftDateTime]
+balance [ftFMTBcd]
+rating [ftFloat]
+visits [ftSmallint]
+big_number [ftLargeint]
+active [ftBoolean]
+note [ftWideMemo]
+photo [ftBlob]'
+crlf() { sed 's/$/\r/'; }
+printf 'ServerNameSrc=Demo Source\nServerNameDst=Demo Target\nDbNameSrc=demo_source\nDbNameDst=demo_target\nTblFromSqlSrc=N\nTblFromSqlDst=N\nTableSrc=customers\nTableDst=customers_copy\n' | crlf > "$dir/RepCfg.ini"
+printf '%s\n' "$fields" | sed 's/^\(.*\)$/\1 >> \1/' | crlf > "$dir/RepJoinFldSrc.ini"
+: > "$dir/RepFldSrc.ini"; : > "$dir/RepFldDst.ini"; : > "$dir/RepSqlSrc.ini"; : > "$dir/RepSqlDst.ini"
+echo "Demo configuration (customers -> customers_copy) written to $dir/RepCfg.ini"

@@ -1,0 +1,114 @@
+// movaro-transfer, the program itself: the SQLite demo that tools/make-demo.sh
+// writes is copied whole, and set-up errors, run errors and bad arguments end
+// with a non-zero status and a message naming what is wrong.
+#include "db/connection.h"
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace movaro::db;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QString out, err;
+};
+
+Outcome runCli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(MOVARO_TRANSFER_EXE), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+qint64 scalar(const QString& file, const QString& sql)
+{
+    Connection c;
+    c.setParam("DriverID", "SQLite");
+    c.setParam("Database", file);
+    Row r;
+    auto cur = c.session().query(sql);
+    return cur->fetch(r) ? r[0].toInt64() : -1;
+}
+
+class Demo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QProcess make;
+        make.start(QStringLiteral(MOVARO_SOURCE_DIR "/tools/make-demo.sh"), {dir.path()});
+        ASSERT_TRUE(make.waitForFinished(60000));
+        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    }
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(Demo, CopiesTheDemoTableWhole)
+{
+    for (const char* batch : {"0", "700"}) {
+        Connection t;
+        t.setParam("DriverID", "SQLite");
+        t.setParam("Database", file("demo_target.db"));
+        t.session().execute("delete from customers_copy");
+        t.close();
+        Outcome o = runCli({"--quiet", "--commit-every", batch, dir.path()});
+        ASSERT_EQ(o.status, 0) << o.err.toStdString();
+        const QStringList lines = o.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.first(), "Start Transfer...");
+        EXPECT_EQ(lines.last(), "End of Transfer.");
+        EXPECT_TRUE(lines.contains(QStringLiteral("[city]=Košice")));
+        EXPECT_TRUE(o.err.contains("5000 rows stored")) << o.err.toStdString();
+        EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 5000);
+        // Every value of every row arrived unchanged, NULLs included.
+        Connection s;
+        s.setParam("DriverID", "SQLite");
+        s.setParam("Database", file("demo_source.db"));
+        s.session().execute("attach '" + file("demo_target.db") + "' as t");
+        Row differing;
+        ASSERT_TRUE(s.session().query("select count(*) from (select * from customers except select * from t.customers_copy)")
+                        ->fetch(differing));
+        EXPECT_EQ(differing[0], Value(0));
+    }
+}
+
+TEST_F(Demo, FailuresEndWithAStatusAndTheirText)
+{
+    // A mapping entry naming a field the source lacks: nothing copied.
+    QFile map(file("RepJoinFldSrc.ini"));
+    ASSERT_TRUE(map.open(QIODevice::Append));
+    map.write("surname [ftWideString] >> name [ftWideString]\r\n");
+    map.close();
+    Outcome o = runCli({"--quiet", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains("Mapping entry 13 \"surname [ftWideString] >> name [ftWideString]\": the source has no field "
+                               "\"surname\"")) << o.err.toStdString();
+    EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 0);
+
+    // A server the catalogue lacks.
+    QFile cfg(file("RepCfg.ini"));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("ServerNameSrc=Elsewhere\r\nServerNameDst=Demo Target\r\nTblFromSqlSrc=N\r\nTblFromSqlDst=N\r\n");
+    cfg.close();
+    o = runCli({"--quiet", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains("The source server \"Elsewhere\" is not in the catalogue")) << o.err.toStdString();
+
+    // No configuration at all.
+    QTemporaryDir empty;
+    o = runCli({empty.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains("RepCfg.ini")) << o.err.toStdString();
+
+    o = runCli({"--commit-every", "many", dir.path()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(o.err.contains("--commit-every needs a whole number")) << o.err.toStdString();
+}
+
+} // namespace
