@@ -5,6 +5,7 @@
 #include "catalogue/dm1.h"
 #include "db/connection.h"
 #include "lang/langstate.h"
+#include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,51 +99,18 @@ qint64 rowsIn(const Engine& e, const QString& table)
     return cur->fetch(r) ? r[0].toInt64() : -1;
 }
 
-void pick(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
-
-QStringList items(const QListWidget* l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
+using test::items;
+using test::pick;
 
 struct Window {
     explicit Window(const QString& home, const Engine& e)
+        : program(home, QStringLiteral("Src=1;%1\r\nDst=2;%1\r\n").arg(e.catalogueRow).toUtf8()), form(program.form())
     {
-        qputenv("MOVARO_HOME", home.toUtf8());
-        QFile f(home + "/RepConn.ini");
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("Src=1;%1\r\nDst=2;%1\r\n").arg(e.catalogueRow).toUtf8());
-        f.close();
-        sLngType = QStringLiteral("cz");
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        form->show();
-    }
-    ~Window()
-    {
-        form.reset();
-        Form1 = nullptr;
-        DM = nullptr;
-        dm.reset();
-        sFieldNameS.clear();
-        sFieldNameD.clear();
-        qunsetenv("MOVARO_HOME");
     }
     QStringList errors() const { return prompts.texts("error"); }
     test::ScriptedPrompter prompts;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TDM> dm;
+    test::ProgramWindow program;
+    TForm1* form;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "catalogue/dm1.h"
 #include "db/connection.h"
 #include "lang/langstate.h"
+#include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,48 +26,11 @@ using namespace movaro::db;
 
 namespace {
 
-void run(const QString& file, const QString& script)
-{
-    Connection c;
-    c.setParam("DriverID", "SQLite");
-    c.setParam("OpenMode", "Create");
-    c.setParam("Database", file);
-    c.session().execute(script);
-}
+using test::items;
+using test::pick;
 
-qint64 count(const QString& file, const QString& table)
-{
-    Connection c;
-    c.setParam("DriverID", "SQLite");
-    c.setParam("Database", file);
-    auto cur = c.session().query("select count(*) from " + table);
-    Row r;
-    return cur->fetch(r) ? r[0].toInt64() : -1;
-}
-
-QStringList items(const QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
-QStringList items(const QListWidget* l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
-
-void pick(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString() << " not in " << items(c).join(", ").toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
+void run(const QString& file, const QString& script) { test::runSqlite(file, script); }
+qint64 count(const QString& file, const QString& table) { return test::sqliteCount(file, table); }
 
 QByteArray bytesOf(const QString& path)
 {
@@ -85,7 +49,6 @@ void putFile(const QString& path, const QByteArray& bytes)
 struct Bench {
     Bench()
     {
-        qputenv("MOVARO_HOME", dir.path().toUtf8());
         src = dir.filePath("shop.db");
         dst = dir.filePath("archive.db");
         run(src, "create table orders(ID integer primary key, NAME varchar(30), PRICE decimal(10,2));"
@@ -94,30 +57,17 @@ struct Bench {
                  "create table \"order lines\"(id integer, qty integer);");
         putFile(dir.filePath("RepConn.ini"),
                 "\xEF\xBB\xBF" + QStringLiteral("Shop=Main;;SQLITE;;;Utf8;%1;\r\nArchive;;SQLITE;;;Utf8;%2;\r\n").arg(src, dst).toUtf8());
-        sLngType = QStringLiteral("cz");
         start();
-    }
-    ~Bench()
-    {
-        stop();
-        qunsetenv("MOVARO_HOME");
     }
     void start()
     {
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        form->show();
+        program = std::make_unique<test::ProgramWindow>(dir.path(), QByteArray());
+        form = program->form();
     }
     void stop()
     {
-        form.reset();
-        Form1 = nullptr;
-        DM = nullptr;
-        dm.reset();
-        sFieldNameS.clear();
-        sFieldNameD.clear();
+        form = nullptr;
+        program.reset();
     }
     // A new window, as after a restart of the program.
     void restart()
@@ -140,8 +90,8 @@ struct Bench {
     QTemporaryDir dir;
     QString src, dst;
     test::ScriptedPrompter prompts;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<test::ProgramWindow> program;
+    TForm1* form = nullptr;
 };
 
 } // namespace
@@ -149,7 +99,7 @@ struct Bench {
 TEST(ConfigCommands, saveThenOpenInANewWindowRestoresEverything)
 {
     Bench b;
-    TForm1* f = b.form.get();
+    TForm1* f = b.form;
     b.openBoth();
     f->SpeedButton1->click();  // pairs ID and NAME by name
     f->ListBox3->addItem("\"1\" >> STATUS [ftInteger]");
@@ -173,7 +123,7 @@ TEST(ConfigCommands, saveThenOpenInANewWindowRestoresEverything)
               "ID [ftInteger] >> ID [ftInteger]\r\nNAME [ftWideString] >> NAME [ftWideString]\r\n\"1\" >> STATUS [ftInteger]\r\n");
 
     b.restart();
-    f = b.form.get();
+    f = b.form;
     f->Otvorit1->trigger();
     ASSERT_TRUE(b.errors().isEmpty()) << b.errors().join("\n").toStdString();
     EXPECT_EQ(f->cmbServerNameSrc->currentText(), "Shop=Main");
@@ -208,7 +158,7 @@ TEST(ConfigCommands, handWrittenFilesNamesWithoutCaseAndAMappingOfVanishedFields
     putFile(b.file("RepFldDst.ini"), "qty [ftInteger]\r\n");
     putFile(b.file("RepJoinFldSrc.ini"), "GONE [ftInteger] >> id [ftInteger]\r\n");
 
-    TForm1* f = b.form.get();
+    TForm1* f = b.form;
     f->btnOpen->click();
     ASSERT_TRUE(b.errors().isEmpty()) << b.errors().join("\n").toStdString();
     EXPECT_EQ(f->cmbServerNameSrc->currentText(), "Shop=Main");
@@ -229,7 +179,7 @@ TEST(ConfigCommands, handWrittenFilesNamesWithoutCaseAndAMappingOfVanishedFields
 TEST(ConfigCommands, openStopsAtTheFailingStepAndNamesTheFile)
 {
     Bench b;
-    TForm1* f = b.form.get();
+    TForm1* f = b.form;
     f->btnOpen->click();  // no configuration saved yet: nothing changes
     ASSERT_EQ(b.errors().size(), 1);
     EXPECT_TRUE(b.errors()[0].contains(b.file("RepCfg.ini"))) << b.errors()[0].toStdString();
@@ -240,7 +190,7 @@ TEST(ConfigCommands, openStopsAtTheFailingStepAndNamesTheFile)
     f->btnSave->click();
     QFile::remove(b.file("RepSqlSrc.ini"));
     b.restart();
-    f = b.form.get();
+    f = b.form;
     f->ListBox3->addItem("kept");
     f->btnOpen->click();
     ASSERT_EQ(b.errors().size(), 2);
@@ -274,7 +224,7 @@ TEST(ConfigCommands, deleting500RowsOfTheTargetTable)
     Bench b;
     run(b.dst, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
                "insert into ORDERS_OLD select i, 'row', i % 3 from n");
-    TForm1* f = b.form.get();
+    TForm1* f = b.form;
     f->btnDelete->click();  // no target table open: nothing at all
     EXPECT_TRUE(b.prompts.shown.empty());
 
@@ -330,7 +280,7 @@ TEST(ConfigCommands, deletingFromTheProgressTabRestoresTheSavedConfigurationFirs
 {
     Bench b;
     run(b.dst, "insert into \"order lines\" values (1, 1), (1, 1), (2, 5)");
-    TForm1* f = b.form.get();
+    TForm1* f = b.form;
     b.openBoth("order lines");
     f->btnSave->click();
     pick(f->ComboBox4, "ORDERS_OLD");
@@ -350,7 +300,7 @@ TEST(ConfigCommands, deletingFromTheProgressTabRestoresTheSavedConfigurationFirs
 TEST(ConfigCommands, codeExportOfTheWorkedExample)
 {
     Bench b;
-    TForm1* f = b.form.get();
+    TForm1* f = b.form;
     f->btnExportToDlpCode->click();  // no mapping: no file
     EXPECT_FALSE(QFile::exists(b.file("DlpCo.txt")));
 

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "catalogue/dm1.h"
 #include "lang/langstate.h"
+#include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,45 +24,18 @@ using namespace movaro;
 
 namespace {
 
-// The program's start order: window, then data module, then shown.
 struct Program {
-    explicit Program(const QStringList& args, const QByteArray& repConn = {}, bool writeCatalogue = false)
+    explicit Program(const QStringList& args, const QByteArray& repConn = {})
+        : program(dir.path(), repConn, args), form(program.form())
     {
-        qputenv("MOVARO_HOME", dir.path().toUtf8());
-        if (writeCatalogue) {
-            QFile f(dir.filePath("RepConn.ini"));
-            f.open(QIODevice::WriteOnly);
-            f.write(repConn);
-        }
-        sLngType = QStringLiteral("cz");
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        form->commandLine = QStringList{"movaro"} + args;
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        form->show();
-        QCoreApplication::processEvents();
-    }
-    ~Program()
-    {
-        form.reset();
-        DM = nullptr;
-        dm.reset();
-        qunsetenv("MOVARO_HOME");
     }
     QTemporaryDir dir;
     test::ScriptedPrompter prompts;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TDM> dm;
+    test::ProgramWindow program;
+    TForm1* form;
 };
 
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
+using test::items;
 
 } // namespace
 
@@ -87,7 +61,7 @@ TEST(MainWindow, MissingCatalogueLeavesEmptyListsWithoutAMessage)
 
 TEST(MainWindow, CatalogueFillsBothServerListsInFileOrderWithoutSelection)
 {
-    Program p({}, "\xEF\xBB\xBFZeta;h;MYSQL;u;;Utf8;;\r\nAlfa;;FIREBIRD;;;;C:\\x.fdb;\r\nDemo;;SQLITE;;;;/tmp/d.db;\r\n", true);
+    Program p({}, "\xEF\xBB\xBFZeta;h;MYSQL;u;;Utf8;;\r\nAlfa;;FIREBIRD;;;;C:\\x.fdb;\r\nDemo;;SQLITE;;;;/tmp/d.db;\r\n");
     EXPECT_EQ(items(p.form->cmbServerNameSrc), QStringList({"Zeta", "Alfa", "Demo"}));
     EXPECT_EQ(items(p.form->cmbServerNameDst), QStringList({"Zeta", "Alfa", "Demo"}));
     EXPECT_EQ(p.form->cmbServerNameSrc->currentIndex(), -1);

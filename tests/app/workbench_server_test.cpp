@@ -6,6 +6,7 @@
 #include "catalogue/dm1.h"
 #include "db/connection.h"
 #include "lang/langstate.h"
+#include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,36 +29,10 @@ using test::testServerSetting;
 
 namespace {
 
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
+using test::items;
+using test::pick;
 
-QStringList items(QListWidget* l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
-
-void pick(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString() << " not in " << items(c).join(", ").toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
-
-void select(QListWidget* l, const QString& text)
-{
-    auto found = l->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString() << " not in " << items(l).join(", ").toStdString();
-    l->setCurrentItem(found.first());
-}
+void select(QListWidget* l, const QString& text) { test::selectItem(l, text); }
 
 struct Engine {
     const char* label;
@@ -137,30 +112,14 @@ std::vector<Engine> engines()
 
 struct Window {
     explicit Window(const Engine& e)
+        : program(dir.path(), QStringLiteral("Source;%1\r\nTarget;%1\r\n").arg(e.catalogueRow).toUtf8()),
+          form(program.form())
     {
-        qputenv("MOVARO_HOME", dir.path().toUtf8());
-        QFile f(dir.filePath("RepConn.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("Source;%1\r\nTarget;%1\r\n").arg(e.catalogueRow).toUtf8());
-        f.close();
-        sLngType = QStringLiteral("cz");
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        form->show();
-    }
-    ~Window()
-    {
-        form.reset();
-        DM = nullptr;
-        dm.reset();
-        qunsetenv("MOVARO_HOME");
     }
     QTemporaryDir dir;
     test::ScriptedPrompter prompts;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TDM> dm;
+    test::ProgramWindow program;
+    TForm1* form;
 };
 
 void prepareTables(const Engine& e)

@@ -5,6 +5,7 @@
 #include "catalogue/dm1.h"
 #include "db/connection.h"
 #include "lang/langstate.h"
+#include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,79 +27,27 @@ using namespace movaro::db;
 
 namespace {
 
-void makeDb(const QString& file, const QString& script)
-{
-    Connection c;
-    c.setParam("DriverID", "SQLite");
-    c.setParam("OpenMode", "Create");
-    c.setParam("Database", file);
-    c.session().execute(script);
-}
+using test::items;
+using test::pick;
+using test::runSqlite;
 
-QStringList items(QComboBox* c)
-{
-    QStringList out;
-    for (int i = 0; i < c->count(); ++i)
-        out << c->itemText(i);
-    return out;
-}
-
-QStringList items(QListWidget* l)
-{
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out << l->item(i)->text();
-    return out;
-}
-
-void pick(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString() << " not in " << items(c).join(", ").toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
-
-void select(QListWidget* l, const QString& text)
-{
-    auto found = l->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-    l->setCurrentItem(found.first());
-}
+void select(QListWidget* l, const QString& text) { test::selectItem(l, text); }
 
 struct Bench {
     Bench()
     {
-        qputenv("MOVARO_HOME", dir.path().toUtf8());
         src = dir.filePath("shop.db");
         dst = dir.filePath("archive.db");
-        makeDb(src, "create table zeta(ID integer primary key, NAME varchar(30), PRICE decimal(10,2), "
-                    "\"FIRST NAME\" varchar(20), BORN date, NOTE text);"
-                    "create table alpha(A int);"
-                    "insert into zeta values (1, 'Ján', 1.50, 'J', '2001-02-03', null), (2, 'Eva', 2.25, 'E', null, 'x');");
-        makeDb(dst, "create table \"order lines\"(id integer, name varchar(30), price decimal(10,2), qty smallint);"
-                    "create table beta(B int); create table Alpha2(C int);");
-        QFile f(dir.filePath("RepConn.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write("\xEF\xBB\xBF");
-        f.write(QStringLiteral("Shop;;SQLITE;;;Utf8;%1;\r\nArchive;;SQLITE;;;Utf8;%2;\r\nBroken;;SQLITE;;;;%3;\r\n")
-                    .arg(src, dst, dir.filePath("missing.db")).toUtf8());
-        f.close();
-        sLngType = QStringLiteral("cz");
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        form->show();
-    }
-    ~Bench()
-    {
-        form.reset();
-        DM = nullptr;
-        dm.reset();
-        sFieldNameS.clear();
-        sFieldNameD.clear();
-        qunsetenv("MOVARO_HOME");
+        runSqlite(src, "create table zeta(ID integer primary key, NAME varchar(30), PRICE decimal(10,2), "
+                       "\"FIRST NAME\" varchar(20), BORN date, NOTE text);"
+                       "create table alpha(A int);"
+                       "insert into zeta values (1, 'Ján', 1.50, 'J', '2001-02-03', null), (2, 'Eva', 2.25, 'E', null, 'x');");
+        runSqlite(dst, "create table \"order lines\"(id integer, name varchar(30), price decimal(10,2), qty smallint);"
+                       "create table beta(B int); create table Alpha2(C int);");
+        program = std::make_unique<test::ProgramWindow>(
+            dir.path(), "\xEF\xBB\xBF" + QStringLiteral("Shop;;SQLITE;;;Utf8;%1;\r\nArchive;;SQLITE;;;Utf8;%2;\r\nBroken;;SQLITE;;;;%3;\r\n")
+                                          .arg(src, dst, dir.filePath("missing.db")).toUtf8());
+        form = program->form();
     }
     void openBoth()
     {
@@ -112,8 +61,8 @@ struct Bench {
     QTemporaryDir dir;
     QString src, dst;
     test::ScriptedPrompter prompts;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<test::ProgramWindow> program;
+    TForm1* form = nullptr;
 };
 
 } // namespace
