@@ -4,7 +4,7 @@
 #include "app/mainform.h"
 #include "app/prompter.h"
 #include "app/targetdeletion.h"
-#include "app/textfile.h"
+#include "db/textfile.h"
 #include "app/transferconfig.h"
 #include "catalogue/dm1.h"
 #include "catalogue/programdir.h"

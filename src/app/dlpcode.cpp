@@ -1,6 +1,6 @@
 #include "app/dlpcode.h"
 #include "app/mappingentry.h"
-#include "app/textfile.h"
+#include "db/textfile.h"
 #include "db/dberror.h"
 #include <QSaveFile>
 

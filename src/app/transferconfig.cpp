@@ -1,5 +1,5 @@
 #include "app/transferconfig.h"
-#include "app/textfile.h"
+#include "db/textfile.h"
 #include "db/dberror.h"
 #include <QDir>
 

@@ -1,4 +1,5 @@
 #include "catalogue/recordline.h"
+#include "db/textfile.h"
 
 namespace movaro {
 
@@ -59,19 +60,7 @@ void appendRecordLines(const QString& input, DataSet& table)
         table.open();
     table.disableControls();
     try {
-        int pos = 0;
-        const int n = int(text.size());
-        while (pos < n) {
-            int end = pos;
-            while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-                ++end;
-            const QString line = text.mid(pos, end - pos);
-            // One line break ends the line: CR LF, CR or LF.
-            pos = end;
-            if (pos < n && text[pos] == QLatin1Char('\r'))
-                ++pos;
-            if (pos < n && text[pos] == QLatin1Char('\n') && (pos == end || text[pos - 1] == QLatin1Char('\r')))
-                ++pos;
+        for (const QString& line : splitTextLines(text)) {
             table.append();
             int start = 0;
             for (int f = 0; f < table.fieldCount(); ++f) {

@@ -1,4 +1,5 @@
 #include "lang/lngunit.h"
+#include "db/textfile.h"
 #include "db/codepage.h"
 #include "db/dberror.h"
 #include <QRegularExpression>
@@ -126,11 +127,7 @@ bool lngUnitConstant(const QString& unitText, const QString& moduleName, QString
 
 QByteArray encodeLngUnitFile(const QString& unitText)
 {
-    bool lossless = false;
-    QByteArray bytes = db::toCp1250(unitText, &lossless);
-    if (!lossless)
-        bytes = QByteArray("\xEF\xBB\xBF") + unitText.toUtf8();
-    return bytes;
+    return encodeTextFile(unitText);
 }
 
 void writeLngUnitFile(const QString& path, const QString& unitText)

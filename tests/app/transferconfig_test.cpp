@@ -1,6 +1,6 @@
 // The six configuration files: settings order and omissions, reading rules,
 // code page or UTF-8 with a byte-order mark, and round trips.
-#include "app/textfile.h"
+#include "db/textfile.h"
 #include "app/transferconfig.h"
 #include "db/dberror.h"
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/textfile.h"
+#include "db/textfile.h"
 #include "db/codepage.h"
 #include "db/dberror.h"
 #include <QFile>
