@@ -47,11 +47,14 @@ public:
     void lines(const QStringList& lines)
     {
         clearBar();
-        QByteArray out;
-        for (const QString& l : lines) {
-            out += l.toUtf8();
-            out += '\n';
-        }
+        qsizetype size = 0;
+        for (const QString& l : lines)
+            size += l.size() + 1;
+        QString text;
+        text.reserve(size);
+        for (const QString& l : lines)
+            text.append(l).append(QLatin1Char('\n'));
+        const QByteArray out = text.toUtf8();
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
         std::fflush(stdout);
         drawBar();

@@ -309,8 +309,13 @@ void TransferEngine::copyRows(TransferResult& r)
                     continue;
                 }
                 const Value& v = in[size_t(op.source)];
-                if (op.logLine)
-                    lines << op.logPrefix + v.toText();
+                if (op.logLine) {
+                    const QString text = v.toText();
+                    QString line;
+                    line.reserve(op.logPrefix.size() + text.size());
+                    line.append(op.logPrefix).append(text);
+                    lines.append(std::move(line));
+                }
                 if (v.isNull()) {
                     // NULL stays NULL whatever the code: a typed read would invent 0,
                     // false or 30 December 1899 where the source holds nothing.

@@ -18,9 +18,56 @@ const QDate kZeroDate(1899, 12, 30);
 
 // Normalises a decimal number's text: optional sign, digits, optional point and
 // digits. Returns false when it is not one. "+1.50" -> "1.50", ".5" -> "0.5".
+// The common shape, "-123.45" in ASCII, without the regular expression below:
+// a transfer normalises one such value per row and column.
+bool normaliseDecimalFast(QStringView t, QString* out)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const bool neg = n > 0 && t[0] == QLatin1Char('-');
+    if (n > 0 && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')))
+        ++i;
+    const qsizetype intStart = i;
+    while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'))
+        ++i;
+    qsizetype intEnd = i, fracStart = i, fracEnd = i;
+    if (i < n && t[i] == QLatin1Char('.')) {
+        fracStart = ++i;
+        while (i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'))
+            ++i;
+        fracEnd = i;
+    }
+    if (i != n || (intEnd == intStart && fracEnd == fracStart))
+        return false;
+    qsizetype lead = intStart;
+    while (intEnd - lead > 1 && t[lead] == QLatin1Char('0'))
+        ++lead;
+    QString r;
+    r.reserve(n + 2);
+    bool nonZero = false;
+    if (intEnd == intStart) {
+        r += QLatin1Char('0');
+    } else {
+        r += t.sliced(lead, intEnd - lead);
+    }
+    if (fracEnd > fracStart) {
+        r += QLatin1Char('.');
+        r += t.sliced(fracStart, fracEnd - fracStart);
+    }
+    for (QChar c : std::as_const(r))
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            nonZero = true;
+    if (neg && nonZero)
+        r.prepend(QLatin1Char('-'));
+    *out = r;
+    return true;
+}
+
 bool normaliseDecimal(QString t, QString* out)
 {
     t = t.trimmed();
+    if (normaliseDecimalFast(t, out))
+        return true;
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
     auto m = re.match(t);
     if (!m.hasMatch())
@@ -42,8 +89,42 @@ bool normaliseDecimal(QString t, QString* out)
     return true;
 }
 
+// "2023-07-05" and "2023-07-05 13:45:30" (or with "T"), the forms engines hand out,
+// read without the regular expressions below.
+bool parseIsoDateTimeFast(QStringView t, QDateTime* out)
+{
+    const qsizetype n = t.size();
+    if (n != 10 && n != 19)
+        return false;
+    auto digits = [&](qsizetype at, qsizetype len, int* v) {
+        int r = 0;
+        for (qsizetype i = at; i < at + len; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            r = r * 10 + (c - u'0');
+        }
+        *v = r;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, s = 0;
+    if (t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || !digits(0, 4, &y) || !digits(5, 2, &mo) || !digits(8, 2, &d))
+        return false;
+    if (n == 19 && ((t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t[13] != QLatin1Char(':') ||
+                    t[16] != QLatin1Char(':') || !digits(11, 2, &h) || !digits(14, 2, &mi) || !digits(17, 2, &s)))
+        return false;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *out = Value::naiveDateTime(date, time);
+    return true;
+}
+
 bool parseDateTimeText(const QString& text, QDateTime* out)
 {
+    if (parseIsoDateTimeFast(text, out))
+        return true;
     QString t = text.trimmed();
     if (t.isEmpty())
         return false;
@@ -113,6 +194,33 @@ QDateTime fromOleDays(double v)
 
 QString formatDateTime(const QDateTime& dt)
 {
+    // The usual case, a naive date-time of years 1 to 9999, written digit by
+    // digit: QDateTime::toString parses its format on every call.
+    const QDate d = dt.date();
+    if (dt.timeSpec() != Qt::OffsetFromUTC && d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+        const QTime t = dt.time();
+        char16_t buf[23];
+        auto put = [&buf](int at, int v, int width) {
+            for (int i = width - 1; i >= 0; --i, v /= 10)
+                buf[at + i] = char16_t(u'0' + v % 10);
+        };
+        put(0, d.year(), 4);
+        buf[4] = u'-';
+        put(5, d.month(), 2);
+        buf[7] = u'-';
+        put(8, d.day(), 2);
+        buf[10] = u' ';
+        put(11, t.hour(), 2);
+        buf[13] = u':';
+        put(14, t.minute(), 2);
+        buf[16] = u':';
+        put(17, t.second(), 2);
+        if (!t.msec())
+            return QString(reinterpret_cast<const QChar*>(buf), 19);
+        buf[19] = u'.';
+        put(20, t.msec(), 3);
+        return QString(reinterpret_cast<const QChar*>(buf), 23);
+    }
     QString f = dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
     QString s = dt.toString(f);
     if (dt.timeSpec() == Qt::OffsetFromUTC) {
