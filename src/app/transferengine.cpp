@@ -1,5 +1,6 @@
 #include "app/transferengine.h"
 #include "app/mappingentry.h"
+#include "app/transferrows.h"
 #include "db/query.h"
 #include <algorithm>
 #include <limits>
@@ -37,18 +38,6 @@ QString rowsWord(qint64 n)
 
 } // namespace
 
-// One mapping entry compiled for the row loop.
-struct TransferEngine::Op {
-    int source = -1;      // source field index (or constant index for code 97)
-    int slot = -1;        // position among the INSERT's columns; -1: target field missing
-    qint32 code = 0;
-    int targetType = ftUnknown;
-    int entry = 0;        // 0-based mapping entry
-    bool logLine = false;
-    QString logPrefix;    // "[NAME]="
-    Value constant;       // code 97: the constant as the target field takes it
-    QString constantError;
-};
 
 // Stores target rows: one execution of a prepared INSERT per row, or the engine's
 // bulk path inside transactions of `batch` rows.
@@ -212,9 +201,9 @@ void TransferEngine::copyRows(TransferResult& r)
     QStringList columns;
     FieldDefs columnTypes;
     QList<int> slotOfField(s_.targetFields.size(), -1);
-    std::vector<Op> ops(size_t(plan.iPole3.size()));
+    std::vector<TransferOp> ops(size_t(plan.iPole3.size()));
     for (int i = 0; i < plan.iPole3.size(); ++i) {
-        Op& op = ops[size_t(i)];
+        TransferOp& op = ops[size_t(i)];
         op.entry = i;
         op.source = plan.iPole1[i];
         op.code = plan.iPole3[i];
@@ -227,6 +216,8 @@ void TransferEngine::copyRows(TransferResult& r)
             }
             op.slot = slotOfField[t];
             op.targetType = s_.targetFields[t].type;
+        } else {
+            op.missingTarget = RozbiText(plan.entries[i], 2);
         }
         if (op.code == kCodeConstant) {
             try {
@@ -266,7 +257,7 @@ void TransferEngine::copyRows(TransferResult& r)
         throw DbError(QStringLiteral("Opening the source statement: %1").arg(e.text()));
     }
     const FieldDefs& got = cursor->fields();
-    for (const Op& op : ops) {
+    for (const TransferOp& op : ops) {
         if (op.code == kCodeConstant)
             continue;
         if (op.source >= got.size() || got[op.source].name != s_.sourceFields[op.source].name)
@@ -281,85 +272,59 @@ void TransferEngine::copyRows(TransferResult& r)
         throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
     }
 
-    enum class Phase { Read, Convert, Store } phase = Phase::Read;
-    const Op* current = nullptr;
-    Row in, out(size_t(columns.size()));
+    // Reading and converting run ahead on a thread of their own, unless the source
+    // shares its connection with the target.
+    RowSource source(*cursor, ops, int(columns.size()), dstOwn != nullptr);
+    RowChunk chunk;
     QStringList lines;
+    std::optional<RowFailure> failure;
     try {
-        for (;;) {
-            if (stop_.load(std::memory_order_relaxed)) {
-                r.stopped = true;
-                break;
-            }
-            phase = Phase::Read;
-            if (!cursor->fetch(in))
-                break;
-            ++r.rowsRead;
-            phase = Phase::Convert;
-            for (const Op& op : ops) {
-                current = &op;
-                if (op.slot < 0)
-                    throw DbError(QStringLiteral("the target has no field \"%1\"")
-                                      .arg(RozbiText(plan.entries[op.entry], 2)));
-                Value& o = out[size_t(op.slot)];
-                if (op.code == kCodeConstant) {
-                    if (!op.constantError.isEmpty())
-                        throw DbError(op.constantError);
-                    o = op.constant;
-                    continue;
-                }
-                const Value& v = in[size_t(op.source)];
-                if (op.logLine) {
-                    const QString text = v.toText();
-                    QString line;
-                    line.reserve(op.logPrefix.size() + text.size());
-                    line.append(op.logPrefix).append(text);
-                    lines.append(std::move(line));
-                }
-                if (v.isNull()) {
-                    // NULL stays NULL whatever the code: a typed read would invent 0,
-                    // false or 30 December 1899 where the source holds nothing.
-                    o = Value();
-                    continue;
-                }
-                switch (op.code) {
-                case ftSmallint: case ftInteger: case ftWord: case ftAutoInc:
-                    o = Value(qint64(v.toInt32()));
+        for (bool more = true; more;) {
+            source.next(chunk);
+            qsizetype lineAt = 0;
+            for (int i = 0; i < chunk.count; ++i) {
+                if (stop_.load(std::memory_order_relaxed)) {
+                    r.stopped = true;
+                    more = false;
                     break;
-                case ftBoolean: o = Value(v.toBool()); break;
-                case ftFloat: o = Value(v.toDouble()); break;
-                case ftCurrency: o = Value(v.toCurrency()); break;
-                case ftDate: case ftTime: case ftDateTime:
-                    o = Value(v.toDateTime()).convertedTo(op.targetType);
-                    break;
-                case kCodeDateText: o = Value(SpecStrToDate(v.toText())); break;
-                default:
-                    o = v.convertedTo(op.targetType);
+                }
+                ++r.rowsRead;
+                writer->add(chunk.rows[size_t(i)], r.rowsRead);
+                for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
+                    lines.append(std::move(chunk.lines[lineAt]));
+                if (p.rowDone()) {
+                    emitLines(lines);
+                    if (progress_)
+                        progress_(p);
                 }
             }
-            current = nullptr;
-            phase = Phase::Store;
-            writer->add(out, r.rowsRead);
-            if (p.rowDone()) {
-                emitLines(lines);
-                if (progress_)
-                    progress_(p);
+            if (!more)
+                break;
+            if (chunk.failure) {
+                for (; lineAt < chunk.lines.size(); ++lineAt)
+                    lines.append(std::move(chunk.lines[lineAt]));
+                failure = chunk.failure;
+                throw DbError(failure->text);
             }
+            more = !chunk.end;
         }
-        phase = Phase::Store;
         writer->commit();
     } catch (const DbError& e) {
         QString where;
-        if (phase == Phase::Read)
-            where = QStringLiteral("Reading source row %1").arg(r.rowsRead + 1);
-        else if (phase == Phase::Convert && current)
+        if (failure && failure->reading)
+            where = QStringLiteral("Reading source row %1").arg(failure->row);
+        else if (failure && failure->entry >= 0)
             where = QStringLiteral("Source row %1, mapping entry %2 \"%3\"")
-                        .arg(r.rowsRead).arg(current->entry + 1).arg(plan.entries[current->entry]);
+                        .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
+        else if (failure)
+            where = QStringLiteral("Source row %1").arg(failure->row);
         else if (writer->batchOpen() && writer->firstPending() < writer->lastPending())
             where = QStringLiteral("Storing source rows %1 to %2 in %3")
                         .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
         else
             where = QStringLiteral("Source row %1, storing it in %2").arg(r.rowsRead).arg(s_.targetTable);
+        if (failure)
+            r.rowsRead = failure->row;
         const bool batch = writer->batchMode();
         writer->abort();
         r.rowsStored = writer->stored();

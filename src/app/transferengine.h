@@ -65,7 +65,6 @@ public:
     TransferResult run();
 
 private:
-    struct Op;
     class Writer;
     void emitLines(QStringList& lines);
     void copyRows(TransferResult& r);

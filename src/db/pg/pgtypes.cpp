@@ -354,6 +354,10 @@ QByteArray sendText(const Value& v)
     case Value::Kind::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
     case Value::Kind::DateTime: {
         const QDateTime dt = v.toDateTime();
+        // Value's own text ("yyyy-MM-dd HH:mm:ss[.zzz]") needs no format parsing per
+        // value, which a bulk copy of a million time stamps notices.
+        if (dt.timeSpec() != Qt::OffsetFromUTC && dt.date().year() >= 1 && dt.date().year() <= 9999)
+            return v.toText().toLatin1();
         QByteArray t = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
         if (dt.timeSpec() == Qt::OffsetFromUTC) {
             int off = dt.offsetFromUtc();

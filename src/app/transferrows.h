@@ -1,0 +1,89 @@
+#pragma once
+// The reading half of a transfer: source rows fetched and turned into target rows
+// (and their log lines) as the compiled mapping says, handed over in chunks. On a
+// thread of its own the reader works while the writer waits for the target
+// engine; a few chunks in flight keep memory flat.
+#include "db/driver.h"
+#include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace movaro {
+
+// One mapping entry compiled for the row loop.
+struct TransferOp {
+    int source = -1;       // source field index (the constant's index for code 97)
+    int slot = -1;         // position among the INSERT's columns; -1: target field missing
+    qint32 code = 0;       // conversion code
+    int targetType = 0;
+    int entry = 0;         // 0-based mapping entry
+    bool logLine = false;
+    QString logPrefix;     // "[NAME]="
+    db::Value constant;    // code 97: the constant as the target field takes it
+    QString constantError; // code 97: why the constant does not fit the target field
+    QString missingTarget; // the target field name when slot is -1
+};
+
+// Fills `out` (one value per INSERT column) from source row `in`; appends the row's
+// log lines. Throws db::DbError with the engine's or the conversion's text;
+// `failedOp` then names the entry that failed.
+void convertRow(const std::vector<TransferOp>& ops, const db::Row& in, db::Row& out, QStringList& lines,
+                const TransferOp** failedOp);
+
+struct RowFailure {
+    bool reading = false;  // fetching the row failed (else converting it)
+    qint64 row = 0;        // source row number, from 1
+    int entry = -1;        // mapping entry of a conversion failure
+    QString text;
+};
+
+struct RowChunk {
+    std::vector<db::Row> rows;  // target rows; the first `count` are filled
+    int count = 0;
+    std::vector<qsizetype> lineEnds;  // per row: end of its lines in `lines`
+    QStringList lines;
+    bool end = false;                 // no rows after these
+    std::optional<RowFailure> failure; // the row after these failed; its lines so far follow lineEnds.back()
+};
+
+class RowSource {
+public:
+    static constexpr int kChunkRows = 256;
+    static constexpr int kChunksInFlight = 4;
+
+    // `ownThread` false reads on the caller's thread, chunk by chunk (for a source
+    // that shares its connection with the target).
+    RowSource(db::Cursor& cursor, const std::vector<TransferOp>& ops, int columns, bool ownThread);
+    ~RowSource();  // stops and joins the reader
+    RowSource(const RowSource&) = delete;
+    RowSource& operator=(const RowSource&) = delete;
+
+    // The next chunk, in place of `chunk` (whose storage is reused). After a chunk
+    // with `end` or `failure` set there is nothing more to ask for.
+    void next(RowChunk& chunk);
+
+private:
+    void fill(RowChunk& c);
+    void readerLoop();
+
+    db::Cursor& cursor_;
+    const std::vector<TransferOp>& ops_;
+    int columns_;
+    db::Row in_;
+    qint64 rowsRead_ = 0;
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<RowChunk> filled_;
+    std::vector<RowChunk> free_;
+    bool cancel_ = false;
+    std::atomic<bool> cancelFlag_{false};
+};
+
+} // namespace movaro
