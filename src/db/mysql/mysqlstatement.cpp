@@ -108,6 +108,10 @@ QByteArray sendText(const Value& v)
         QDateTime dt = v.toDateTime();
         if (dt.timeSpec() == Qt::OffsetFromUTC)
             dt = Value::naiveDateTime(dt.toUTC().date(), dt.toUTC().time());
+        // Value's own text ("yyyy-MM-dd HH:mm:ss[.zzz]") needs no format parsing per
+        // value, which a bulk copy of a million date-times notices.
+        if (dt.date().year() >= 1 && dt.date().year() <= 9999)
+            return Value(dt).toText().toLatin1();
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
     }
     case Value::Kind::Binary: return v.toBytes();
