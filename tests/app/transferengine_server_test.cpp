@@ -310,19 +310,28 @@ TEST_P(TransferServer, CopiesIntoTheOtherEngines)
     }
 }
 
+ParamList pgLatin2Params() { return pgParams(QStringLiteral("movaro_xfer_latin2")); }
+
 TEST_P(TransferServer, DateTextIntoTimeStamp)
 {
-    if (!e().singleByteText)
-        GTEST_SKIP() << e().name << " has no single-byte text type in the test database (UTF8)";
-    auto c = connectTo(e().params());
-    createTable(*c, e(), "xfer_dates", QStringLiteral("id integer, txt %1").arg(QLatin1String(e().singleByteText)));
+    // PostgreSQL text is single-byte (ftString) only in a single-byte database.
+    Engine source = e();
+    if (!source.singleByteText) {
+        auto admin = connectTo(e().params());
+        if (scalarInt(*admin, "select count(*) from pg_database where datname = 'movaro_xfer_latin2'") == 0)
+            admin->execute("CREATE DATABASE movaro_xfer_latin2 ENCODING 'LATIN2' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+        source.params = pgLatin2Params;
+        source.singleByteText = "varchar(20)";
+    }
+    auto c = connectTo(source.params());
+    createTable(*c, source, "xfer_dates", QStringLiteral("id integer, txt %1").arg(QLatin1String(source.singleByteText)));
     insertRows(*c, "xfer_dates", {{Value(1), Value("20230705")}, {Value(2), Value("20230705134500")}, {Value(3), Value()},
                                   {Value(4), Value("2023-07-05")}, {Value(5), Value("20230706")}});
     // Into the same engine and into PostgreSQL.
     for (const Engine* target : {GetParam(), &kPg}) {
         auto t = connectTo(target->params());
         createTable(*t, *target, "xfer_stamps", QStringLiteral("id integer, ts %1").arg(QLatin1String(target->timeStamp)));
-        TransferSetup s = setup(e(), "xfer_dates", *target, "xfer_stamps");
+        TransferSetup s = setup(source, "xfer_dates", *target, "xfer_stamps");
         ASSERT_EQ(s.sourceFields[1].type, ftString);
         ASSERT_EQ(s.targetFields[1].type, ftTimeStamp);
         Outcome r = run(s);
