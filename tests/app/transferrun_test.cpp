@@ -5,19 +5,16 @@
 #include "app/transferrun.h"
 #include "catalogue/dm1.h"
 #include "db/connection.h"
-#include "lang/langstate.h"
+#include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,15 +28,10 @@ QT_END_NAMESPACE
 
 namespace {
 
-void exec(const QString& file, const QString& script)
-{
-    Connection c;
-    c.setParam("DriverID", "SQLite");
-    c.setParam("OpenMode", "Create");
-    c.setParam("Database", file);
-    c.session().execute(script);
-}
+using test::pick;
+using test::runSqlite;
 
+// A scalar of a statement on an SQLite file.
 qint64 scalar(const QString& file, const QString& sql)
 {
     Connection c;
@@ -50,40 +42,19 @@ qint64 scalar(const QString& file, const QString& sql)
     return cur->fetch(r) ? r[0].toInt64() : -1;
 }
 
-void pick(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    QStringList all;
-    for (int k = 0; k < c->count(); ++k)
-        all << c->itemText(k);
-    ASSERT_GE(i, 0) << text.toStdString() << " not in " << all.join(", ").toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
-
 QStringList logLines(QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
 
 struct Window {
     explicit Window(int rows, const QString& targetExtra = {})
+        : src(dir.filePath("src.db")), dst(dir.filePath("dst.db"))
     {
-        qputenv("MOVARO_HOME", dir.path().toUtf8());
-        src = dir.filePath("src.db");
-        dst = dir.filePath("dst.db");
-        exec(src, QStringLiteral("create table items(id integer, name varchar(20), price double);"
-                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                                 "insert into items select i, 'item ' || i, i / 4.0 from n;").arg(rows));
-        exec(dst, "create table items(id integer, name varchar(20), price double" + targetExtra + ");");
-        QFile f(dir.filePath("RepConn.ini"));
-        f.open(QIODevice::WriteOnly);
-        f.write("\xEF\xBB\xBF");
-        f.write(QStringLiteral("Src;;SQLITE;;;Utf8;%1;\r\nDst;;SQLITE;;;Utf8;%2;\r\n").arg(src, dst).toUtf8());
-        f.close();
-        sLngType = QStringLiteral("cz");
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        form->show();
+        runSqlite(src, QStringLiteral("create table items(id integer, name varchar(20), price double);"
+                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                      "insert into items select i, 'item ' || i, i / 4.0 from n;").arg(rows));
+        runSqlite(dst, "create table items(id integer, name varchar(20), price double" + targetExtra + ");");
+        program = std::make_unique<test::ProgramWindow>(
+            dir.path(), QStringLiteral("\uFEFFSrc;;SQLITE;;;Utf8;%1;\r\nDst;;SQLITE;;;Utf8;%2;\r\n").arg(src, dst).toUtf8());
+        form = program->form();
         pick(form->cmbServerNameSrc, "Src");
         pick(form->cmbDbNameSrc, "src");
         pick(form->ComboBox2, "items");
@@ -91,15 +62,6 @@ struct Window {
         pick(form->cmbDbNameDst, "dst");
         pick(form->ComboBox4, "items");
         form->SpeedButton1->click();  // pair by name: id, name, price
-    }
-    ~Window()
-    {
-        form.reset();
-        DM = nullptr;
-        dm.reset();
-        sFieldNameS.clear();
-        sFieldNameD.clear();
-        qunsetenv("MOVARO_HOME");
     }
     void runToEnd()
     {
@@ -116,8 +78,8 @@ struct Window {
     QTemporaryDir dir;
     QString src, dst;
     test::ScriptedPrompter prompts;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<test::ProgramWindow> program;
+    TForm1* form = nullptr;
 };
 
 TEST(TransferRun, RunsOffTheWindowThreadWithControlsLocked)
