@@ -8,6 +8,7 @@
 #include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
