@@ -1,6 +1,6 @@
 // The Firebird driver against database files opened by the embedded engine (no
 // server): type codes column by column, value round trips, statements,
-// transactions, the bulk path and the Part 1.3-style table list.
+// transactions, the bulk path and the workbench's table-list statement.
 #include "db/connection.h"
 #include "db/driver.h"
 #include "db/fieldtype.h"
