@@ -13,7 +13,7 @@ packages=(
   libsqlite3-dev sqlite3
   libmariadb-dev firebird-dev libpq-dev unixodbc-dev unixodbc
   # running the window without a display, screenshots
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick fonts-dejavu-core
   # test servers and ODBC drivers for the tests
   mariadb-server mariadb-client postgresql postgresql-client
   firebird3.0-server firebird3.0-utils
