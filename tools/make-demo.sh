@@ -10,8 +10,8 @@ src="$dir/demo_source.db"
 dst="$dir/demo_target.db"
 rm -f "$src" "$dst"
 
-sqlite3 "$src" <<'SQL'
-CREATE TABLE customers (
+# Both tables have the same columns.
+columns='
   id          INTEGER PRIMARY KEY,
   name        VARCHAR(60) NOT NULL,
   city        VARCHAR(40),
@@ -24,7 +24,9 @@ CREATE TABLE customers (
   active      BOOLEAN,
   note        TEXT,
   photo       BLOB
-);
+'
+
+{ echo "CREATE TABLE customers (${columns});"; cat <<'SQL'
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000),
 first(k, v) AS (VALUES (0,'Ján'),(1,'Mária'),(2,'Ľubomír'),(3,'Žofia'),(4,'Štefan'),(5,'Anežka'),(6,'Ďurko'),(7,'Eva')),
 last(k, v) AS (VALUES (0,'Novák'),(1,'Kováčová'),(2,'Horváth'),(3,'Šťastný'),(4,'Čierna'),(5,'Ťažký'),(6,'Nagy')),
@@ -44,23 +46,9 @@ SELECT i,
        CASE WHEN i % 50 = 0 THEN randomblob(64) ELSE NULL END
 FROM n;
 SQL
+} | sqlite3 "$src"
 
-sqlite3 "$dst" <<'SQL'
-CREATE TABLE customers_copy (
-  id          INTEGER PRIMARY KEY,
-  name        VARCHAR(60) NOT NULL,
-  city        VARCHAR(40),
-  born        DATE,
-  registered  DATETIME,
-  balance     DECIMAL(12,2),
-  rating      DOUBLE,
-  visits      SMALLINT,
-  big_number  BIGINT,
-  active      BOOLEAN,
-  note        TEXT,
-  photo       BLOB
-);
-SQL
+echo "CREATE TABLE customers_copy (${columns});" | sqlite3 "$dst"
 
 printf '\xEF\xBB\xBF' > "$dir/RepConn.ini"
 printf 'Demo Source;;SQLITE;;;Utf8;%s;\r\n' "$src" >> "$dir/RepConn.ini"
