@@ -142,8 +142,8 @@ qint64 DriverConnection::updateRow(const QString& table, const QStringList& setC
     const QString sets = assignments(setColumns);
     Row params = setValues;
     QString where = locatorClause(*this, whereColumns, whereValues, &params);
-    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(quoteIdentifier(table), sets, where),
+    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+                       .arg(quoteIdentifier(table), sets, where, oneRowLimit()),
                    params);
 }
 
@@ -151,7 +151,7 @@ qint64 DriverConnection::deleteRow(const QString& table, const QStringList& wher
 {
     Row params;
     QString where = locatorClause(*this, whereColumns, whereValues, &params);
-    return execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteIdentifier(table), where), params);
+    return execute(QStringLiteral("DELETE FROM %1 WHERE %2%3").arg(quoteIdentifier(table), where, oneRowLimit()), params);
 }
 
 namespace {

@@ -86,6 +86,10 @@ public:
                                                    const FieldDefs& columnTypes);
 
 protected:
+    // Appended to the default one-row UPDATE and DELETE: the engine's way of
+    // changing only the first matching row (" LIMIT 1", " ROWS 1"); empty when the
+    // engine has none and the driver narrows the statement itself.
+    virtual QString oneRowLimit() const { return {}; }
     // "a = ?, b = ?" with each column quoted as it needs: the SET list of an UPDATE.
     QString assignments(const QStringList& columns) const;
     // "(a = ? OR (a IS NULL AND ? IS NULL)) AND ..." with its parameter values;

@@ -126,37 +126,4 @@ QStringList FirebirdConnection::primaryKey(const QString& table)
     return key;
 }
 
-QString FirebirdConnection::locator(const QStringList& columns, const Row& values, Row* params) const
-{
-    QStringList parts;
-    for (int i = 0; i < columns.size(); ++i) {
-        QString c = quoteIdentifier(columns[i]);
-        if (values[size_t(i)].isNull()) {
-            parts << c + QStringLiteral(" IS NULL");
-        } else {
-            parts << c + QStringLiteral(" = ?");
-            params->push_back(values[size_t(i)]);
-        }
-    }
-    return parts.join(QStringLiteral(" AND "));
-}
-
-qint64 FirebirdConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
-                                     const QStringList& whereColumns, const Row& whereValues)
-{
-    const QString sets = assignments(setColumns);
-    Row params = setValues;
-    QString where = locator(whereColumns, whereValues, &params);
-    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 ROWS 1")
-                       .arg(quoteIdentifier(table), sets, where),
-                   params);
-}
-
-qint64 FirebirdConnection::deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues)
-{
-    Row params;
-    QString where = locator(whereColumns, whereValues, &params);
-    return execute(QStringLiteral("DELETE FROM %1 WHERE %2 ROWS 1").arg(quoteIdentifier(table), where), params);
-}
-
 } // namespace movaro::db::firebird

@@ -26,9 +26,8 @@ public:
     QStringList primaryKey(const QString& table) override;
 
     // Narrowed with ROWS 1 so that of two identical rows only one changes.
-    qint64 updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
-                     const QStringList& whereColumns, const Row& whereValues) override;
-    qint64 deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues) override;
+    // Of two identical rows only the one being edited changes.
+    QString oneRowLimit() const override { return QStringLiteral(" ROWS 1"); }
 
     // Rows go in EXECUTE BLOCK statements of many inserts each: one round trip
     // for a whole batch instead of one per row.
@@ -38,7 +37,6 @@ public:
     FbSession& session() { return *s_; }
 
 private:
-    QString locator(const QStringList& columns, const Row& values, Row* params) const;
 
     std::shared_ptr<FbSession> s_;
 };

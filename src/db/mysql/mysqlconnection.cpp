@@ -416,25 +416,6 @@ qint64 MysqlConnection::insertRow(const QString& table, const QStringList& colum
     return DriverConnection::insertRow(table, columns, values);
 }
 
-qint64 MysqlConnection::updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
-                                  const QStringList& whereColumns, const Row& whereValues)
-{
-    const QString sets = assignments(setColumns);
-    Row params = setValues;
-    QString where = locatorClause(*this, whereColumns, whereValues, &params);
-    // LIMIT 1: of two identical rows only the one being edited changes.
-    return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
-                       .arg(quoteIdentifier(table), sets, where),
-                   params);
-}
-
-qint64 MysqlConnection::deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues)
-{
-    Row params;
-    QString where = locatorClause(*this, whereColumns, whereValues, &params);
-    return execute(QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(quoteIdentifier(table), where), params);
-}
-
 std::unique_ptr<BulkWriter> MysqlConnection::bulkInsert(const QString& table, const QStringList& columns,
                                                         const FieldDefs& columnTypes)
 {

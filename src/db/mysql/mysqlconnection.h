@@ -49,9 +49,8 @@ public:
     QString forceQuoteIdentifier(const QString& name) const override;
     QStringList primaryKey(const QString& table) override;
     qint64 insertRow(const QString& table, const QStringList& columns, const Row& values) override;
-    qint64 updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
-                     const QStringList& whereColumns, const Row& whereValues) override;
-    qint64 deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues) override;
+    // Of two identical rows only the one being edited changes.
+    QString oneRowLimit() const override { return QStringLiteral(" LIMIT 1"); }
     std::unique_ptr<BulkWriter> bulkInsert(const QString& table, const QStringList& columns,
                                            const FieldDefs& columnTypes) override;
 
