@@ -1,0 +1,44 @@
+#include "db/sessiontimeouts.h"
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace movaro::db {
+
+namespace {
+
+std::chrono::seconds seconds(const ParamList& params, const char* name, std::chrono::seconds fallback)
+{
+    const QString text = paramValue(params, QLatin1String(name)).trimmed();
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    const uint n = text.toUInt(&ok);
+    if (!ok || n > 10u * 365 * 24 * 3600)
+        throw DbError(QStringLiteral("The %1 parameter '%2' is not a number of seconds").arg(QLatin1String(name), text));
+    return std::chrono::seconds(n);
+}
+
+} // namespace
+
+SessionTimeouts sessionTimeouts(const ParamList& params)
+{
+    SessionTimeouts t;
+    t.login = seconds(params, "LoginTimeout", t.login);
+    t.read = seconds(params, "ReadTimeout", t.read);
+    t.write = seconds(params, "WriteTimeout", t.write);
+    return t;
+}
+
+void enableKeepalive(int socket)
+{
+    if (socket < 0)
+        return;
+    int on = 1, idle = kKeepaliveIdleSeconds, interval = kKeepaliveIntervalSeconds, probes = kKeepaliveProbes;
+    setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
+} // namespace movaro::db
