@@ -324,9 +324,10 @@ void PgConnection::failWith(const QString& message) const
     const bool lost = conn_ && PQstatus(conn_) == CONNECTION_BAD;
     const DbError::Kind kind = watch_ ? watch_->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused)
                                       : DbError::Kind::Refused;
-    QString text = message;
+    // libpq spreads a lost connection over three indented lines.
+    QString text = kind == DbError::Kind::Refused ? message : message.simplified();
     if (kind == DbError::Kind::TimedOut || kind == DbError::Kind::Interrupted)
-        text = QStringLiteral("%1 (%2)").arg(watch_->verdictText(), message);
+        text = QStringLiteral("%1 (%2)").arg(watch_->verdictText(), text);
     throw DbError(QStringLiteral("PostgreSQL server %1: %2").arg(server_, text), kind);
 }
 
