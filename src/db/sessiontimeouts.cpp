@@ -7,15 +7,23 @@ namespace movaro::db {
 
 namespace {
 
-std::chrono::seconds seconds(const ParamList& params, const char* name, std::chrono::seconds fallback)
+std::chrono::seconds seconds(const ParamList& params, const char* name, const char* variable,
+                             std::chrono::seconds fallback)
 {
-    const QString text = paramValue(params, QLatin1String(name)).trimmed();
+    QString text = paramValue(params, QLatin1String(name)).trimmed();
+    QString source = QStringLiteral("The %1 parameter").arg(QLatin1String(name));
+    if (text.isEmpty()) {
+        // The window and movaro-transfer build their connections from the
+        // catalogue, which has no column for these: the environment sets them.
+        text = qEnvironmentVariable(variable).trimmed();
+        source = QStringLiteral("The environment variable %1").arg(QLatin1String(variable));
+    }
     if (text.isEmpty())
         return fallback;
     bool ok = false;
     const uint n = text.toUInt(&ok);
     if (!ok || n > 10u * 365 * 24 * 3600)
-        throw DbError(QStringLiteral("The %1 parameter '%2' is not a number of seconds").arg(QLatin1String(name), text));
+        throw DbError(QStringLiteral("%1 '%2' is not a number of seconds").arg(source, text));
     return std::chrono::seconds(n);
 }
 
@@ -24,9 +32,9 @@ std::chrono::seconds seconds(const ParamList& params, const char* name, std::chr
 SessionTimeouts sessionTimeouts(const ParamList& params)
 {
     SessionTimeouts t;
-    t.login = seconds(params, "LoginTimeout", t.login);
-    t.read = seconds(params, "ReadTimeout", t.read);
-    t.write = seconds(params, "WriteTimeout", t.write);
+    t.login = seconds(params, "LoginTimeout", "MOVARO_LOGIN_TIMEOUT", t.login);
+    t.read = seconds(params, "ReadTimeout", "MOVARO_READ_TIMEOUT", t.read);
+    t.write = seconds(params, "WriteTimeout", "MOVARO_WRITE_TIMEOUT", t.write);
     return t;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // How long a server session waits before it gives up on a silent server, from the
 // connection parameters "LoginTimeout", "ReadTimeout" and "WriteTimeout" (whole
-// seconds; 0 waits without end), and the TCP keepalives that find a dead host or
-// a broken network while a call waits.
+// seconds; 0 waits without end), or when a parameter is not given from the
+// environment variables MOVARO_LOGIN_TIMEOUT, MOVARO_READ_TIMEOUT and
+// MOVARO_WRITE_TIMEOUT; and the TCP keepalives that find a dead host or a broken
+// network while a call waits.
 #include "db/driver.h"
 #include <chrono>
 
@@ -18,8 +20,8 @@ struct SessionTimeouts {
     std::chrono::seconds write{600};
 };
 
-// Throws DbError naming the parameter and its text when a value is not a whole
-// number of seconds from 0 up.
+// Throws DbError naming the parameter (or variable) and its text when a value is
+// not a whole number of seconds from 0 up.
 SessionTimeouts sessionTimeouts(const ParamList& params);
 
 // TCP keepalive: the first probe after this idle time, then every interval; after
