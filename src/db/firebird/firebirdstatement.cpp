@@ -102,6 +102,7 @@ FbStatement::FbStatement(std::shared_ptr<FbSession> session, const QString& sql,
     : session_(std::move(session)), sql_(sql)
 {
     QByteArray text = sql.toUtf8();
+    auto waiting = session_->call();
     try {
         FbStatus st;
         st_ = session_->attachment()->prepare(&st, session_->currentTransaction()->handle(), unsigned(text.size()),

@@ -268,7 +268,11 @@ void MysqlConnection::killRunningQuery()
     // KILL QUERY ends the statement only; the session and its transaction stay.
     // It has to come from another session.
     try {
-        MysqlConnection side(params_);
+        ParamList sideParams = params_;
+        // A server that does not take the side session at once is not waited for.
+        sideParams << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("5"))
+                   << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("5"));
+        MysqlConnection side(sideParams);
         side.execute(QStringLiteral("KILL QUERY %1").arg(mysql_thread_id(mysql_)));
     } catch (const DbError&) {
         // Without it the rest is read to the end: slower, the same result.
