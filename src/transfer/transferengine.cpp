@@ -3,6 +3,8 @@
 #include "transfer/transferrows.h"
 #include "db/query.h"
 #include <algorithm>
+#include <condition_variable>
+#include <thread>
 #include <limits>
 
 namespace movaro {
@@ -11,11 +13,12 @@ using namespace movaro::db;
 
 namespace {
 
-bool sameSqliteFile(const ParamList& a, const ParamList& b)
+// Both sides in one database of an engine that locks a second connection out.
+bool sameDatabaseOneConnection(const ParamList& a, const ParamList& b)
 {
     const QString id = QStringLiteral("DriverID"), file = QStringLiteral("Database");
-    return paramValue(a, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
-        && paramValue(b, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+    const EngineInfo* e = engineFor(paramValue(a, id));
+    return e && e->oneConnectionPerDatabase && engineFor(paramValue(b, id)) == e
         && paramValue(a, file) == paramValue(b, file);
 }
 
@@ -62,10 +65,23 @@ public:
 
     ~Writer() { abort(); }
 
+    // Key columns of the target (their positions among the INSERT's columns): the
+    // writer keeps the last row's key, to look the row up when an answer is lost.
+    void setKey(std::vector<int> keySlots) { keySlots_ = std::move(keySlots); }
+    const std::vector<int>& keySlots() const { return keySlots_; }
+    const Row& lastKey() const { return lastKey_; }
+
     void add(const Row& row, qint64 sourceRow)
     {
+        if (!keySlots_.empty()) {
+            lastKey_.resize(keySlots_.size());
+            for (size_t k = 0; k < keySlots_.size(); ++k)
+                lastKey_[k] = row[size_t(keySlots_[k])];
+        }
         if (!bulk_) {
+            inFlight_ = 1;
             insert_->execute(row);
+            inFlight_ = 0;
             ++stored_;
             return;
         }
@@ -86,7 +102,12 @@ public:
         if (!open_)
             return;
         bulk_->flush();
+        // Until the server's answer arrives the batch may be stored or not.
+        inFlight_ = pending_;
+        committing_ = true;
         c_.commit();
+        committing_ = false;
+        inFlight_ = 0;
         open_ = false;
         stored_ += pending_;
         pending_ = 0;
@@ -99,6 +120,7 @@ public:
             return;
         open_ = false;
         pending_ = 0;
+        committing_ = false;
         try {
             c_.rollback();
         } catch (const DbError&) {
@@ -106,6 +128,9 @@ public:
         }
     }
 
+    // Rows whose storing was sent with no answer yet: a commit's batch, or one row.
+    qint64 inFlight() const { return inFlight_; }
+    bool committing() const { return committing_; }
     bool batchMode() const { return bulk_ != nullptr; }
     bool batchOpen() const { return open_; }
     qint64 stored() const { return stored_; }
@@ -119,11 +144,62 @@ private:
     int batch_;
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
+    std::vector<int> keySlots_;
+    Row lastKey_;
     bool open_ = false;
-    qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0;
+    bool committing_ = false;
+    qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0, inFlight_ = 0;
+};
+
+// Interrupts the run's sessions when a stop is not taken up within a moment: a
+// call waiting on a silent or busy server would otherwise hold the run.
+class TransferEngine::Interrupter {
+public:
+    Interrupter(std::atomic<bool>& stop, std::vector<DriverConnection*> sessions)
+        : stop_(stop), sessions_(std::move(sessions))
+    {
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return done_ || stop_.load(); });
+            if (changed_.wait_for(lock, std::chrono::milliseconds(kStopGraceMs), [this] { return done_; }))
+                return;
+            for (DriverConnection* c : sessions_)
+                c->interrupt();
+        });
+    }
+    ~Interrupter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void stopAsked()
+    {
+        { std::lock_guard lock(mutex_); }
+        changed_.notify_all();
+    }
+
+private:
+    std::atomic<bool>& stop_;
+    std::vector<DriverConnection*> sessions_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
+
+void TransferEngine::requestStop()
+{
+    stop_.store(true);
+    std::lock_guard lock(interrupterMutex_);
+    if (interrupter_)
+        interrupter_->stopAsked();
+}
 TransferEngine::~TransferEngine() = default;
 
 void TransferEngine::emitLines(QStringList& lines)
@@ -141,7 +217,7 @@ qint32 TransferEngine::rowTotal(DriverConnection& src)
         while (sql.endsWith(QLatin1Char(';')))
             sql.chop(1);
         try {
-            auto c = src.query(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
+            auto c = src.queryReadOnly(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
             Row row;
             if (c->fetch(row) && !row.empty())
                 n = row[0].toInt64();
@@ -182,6 +258,36 @@ TransferResult TransferEngine::run()
     lines << s_.endText;
     emitLines(lines);
     return r;
+}
+
+std::optional<bool> TransferEngine::rowThere(const QStringList& columns, const std::vector<int>& keySlots, const Row& key)
+{
+    try {
+        // A server that did not answer before may not answer now: short waits.
+        ParamList params;
+        for (const auto& kv : s_.targetParams)
+            if (kv.first.compare(QLatin1String("LoginTimeout"), Qt::CaseInsensitive) != 0
+                && kv.first.compare(QLatin1String("ReadTimeout"), Qt::CaseInsensitive) != 0)
+                params << kv;
+        params << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("10"))
+               << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("30"));
+        auto c = openRunConnection(params, s_.targetInit, "target");
+        QStringList where;
+        for (int slot : keySlots)
+            where << c->quoteIdentifier(columns[slot]) + QStringLiteral(" = ?");
+        auto cursor = c->query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                   .arg(c->quoteIdentifier(s_.targetTable), where.join(QStringLiteral(" AND "))),
+                               key);
+        Row row;
+        if (!cursor->fetch(row) || row.empty())
+            return std::nullopt;
+        const bool found = row[0].toInt64() > 0;
+        while (cursor->fetch(row)) {
+        }
+        return found;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
 }
 
 void TransferEngine::copyRows(TransferResult& r)
@@ -236,7 +342,7 @@ void TransferEngine::copyRows(TransferResult& r)
     std::unique_ptr<DriverConnection> dstOwn;
     DriverConnection* dst = srcConn.get();
     // Two connections to one SQLite file would lock each other out; one serves both.
-    if (sameSqliteFile(s_.sourceParams, s_.targetParams)) {
+    if (sameDatabaseOneConnection(s_.sourceParams, s_.targetParams)) {
         for (const QString& st : s_.targetInit)
             if (!s_.sourceInit.contains(st))
                 srcConn->execute(st);
@@ -244,6 +350,33 @@ void TransferEngine::copyRows(TransferResult& r)
         dstOwn = openRunConnection(s_.targetParams, s_.targetInit, "target");
         dst = dstOwn.get();
     }
+    // A value that does not fit stops the run instead of being stored cut.
+    try {
+        dst->setStrictWrites();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Setting up the target (%1): %2").arg(Connection::describe(s_.targetParams), e.text()));
+    }
+
+    // From here a stop also interrupts a call that waits on either server.
+    std::vector<DriverConnection*> sessions{srcConn.get()};
+    if (dstOwn)
+        sessions.push_back(dstOwn.get());
+    Interrupter interrupter(stop_, sessions);
+    struct Registration {
+        TransferEngine& e;
+        Registration(TransferEngine& e, Interrupter* i) : e(e)
+        {
+            std::lock_guard lock(e.interrupterMutex_);
+            e.interrupter_ = i;
+        }
+        ~Registration()
+        {
+            std::lock_guard lock(e.interrupterMutex_);
+            e.interrupter_ = nullptr;
+        }
+    } registration(*this, &interrupter);
+    if (stop_.load())
+        interrupter.stopAsked();
 
     TransferProgress& p = r.progress;
     p.start(rowTotal(*srcConn));
@@ -252,7 +385,9 @@ void TransferEngine::copyRows(TransferResult& r)
 
     std::unique_ptr<Cursor> cursor;
     try {
-        cursor = srcConn->query(s_.sourceSql);
+        // The source side only reads: one statement, in a read-only transaction
+        // where the engine has one.
+        cursor = srcConn->queryReadOnly(s_.sourceSql);
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Opening the source statement: %1").arg(e.text()));
     }
@@ -270,6 +405,22 @@ void TransferEngine::copyRows(TransferResult& r)
         writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery);
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
+    }
+    try {
+        // With the target's whole key among the columns written, a row whose answer
+        // is lost can be looked up afterwards.
+        std::vector<int> keySlots;
+        for (const QString& k : dst->primaryKey(s_.targetTable)) {
+            const qsizetype at = columns.indexOf(k);
+            if (at < 0) {
+                keySlots.clear();
+                break;
+            }
+            keySlots.push_back(int(at));
+        }
+        writer->setKey(std::move(keySlots));
+    } catch (const DbError&) {
+        // No key known: an unknown outcome stays unknown.
     }
 
     // Reading and converting run ahead on a thread of their own, unless the source
@@ -300,6 +451,11 @@ void TransferEngine::copyRows(TransferResult& r)
             }
             if (!more)
                 break;
+            if (chunk.failure && chunk.failure->reading && stop_.load()) {
+                // The stop interrupted the source's fetch: the rows taken so far are whole.
+                r.stopped = true;
+                break;
+            }
             if (chunk.failure) {
                 for (; lineAt < chunk.lines.size(); ++lineAt)
                     lines.append(std::move(chunk.lines[lineAt]));
@@ -310,6 +466,11 @@ void TransferEngine::copyRows(TransferResult& r)
         }
         writer->commit();
     } catch (const DbError& e) {
+        const bool stopped = stop_.load() && !failure;
+        const bool batch = writer->batchMode();
+        // The answer to the request in flight never came: the server may have
+        // carried it out (a commit whose reply was lost) or not.
+        const qint64 maybe = e.answerMissing() ? writer->inFlight() : 0;
         QString where;
         if (failure && failure->reading)
             where = QStringLiteral("Reading source row %1").arg(failure->row);
@@ -318,22 +479,53 @@ void TransferEngine::copyRows(TransferResult& r)
                         .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
         else if (failure)
             where = QStringLiteral("Source row %1").arg(failure->row);
+        else if (writer->committing())
+            where = QStringLiteral("Committing source rows %1 to %2 in %3")
+                        .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
         else if (writer->batchOpen() && writer->firstPending() < writer->lastPending())
             where = QStringLiteral("Storing source rows %1 to %2 in %3")
                         .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
         else
             where = QStringLiteral("Source row %1, storing it in %2").arg(r.rowsRead).arg(s_.targetTable);
+        if (stopped)
+            where = QStringLiteral("Stopped: ") + where;
         if (failure)
             r.rowsRead = failure->row;
-        const bool batch = writer->batchMode();
+        const qint64 firstMaybe = batch ? writer->firstPending() : r.rowsRead;
+        const qint64 lastMaybe = batch ? writer->lastPending() : r.rowsRead;
         writer->abort();
         r.rowsStored = writer->stored();
+        r.rowsMaybeStored = r.rowsStored + maybe;
+        r.stopped = stopped;
         emitLines(lines);
-        throw DbError(batch ? QStringLiteral("%1: %2 (the open batch was rolled back; %3 committed)")
-                                  .arg(where, e.text(), rowsWord(r.rowsStored))
-                            : QStringLiteral("%1: %2 (%3 stored)").arg(where, e.text(), rowsWord(r.rowsStored)));
+        QString outcome;
+        if (maybe > 0 && !writer->keySlots().empty()) {
+            // The last row of what was in flight tells which bound is true: a
+            // commit stores its batch whole or not at all.
+            const std::optional<bool> found = rowThere(columns, writer->keySlots(), writer->lastKey());
+            if (found) {
+                r.rowsStored = r.rowsMaybeStored = *found ? r.rowsMaybeStored : r.rowsStored;
+                outcome = QStringLiteral("the answer never came; after reconnecting, source row %1 was %2 in %3: %4 stored")
+                              .arg(lastMaybe)
+                              .arg(*found ? QStringLiteral("found") : QStringLiteral("not found"), s_.targetTable,
+                                   rowsWord(r.rowsStored));
+            }
+        }
+        if (!outcome.isEmpty()) {
+            // told by the lookup
+        } else if (maybe > 0) {
+            outcome = QStringLiteral("the answer never came, so the outcome is unknown: at least %1 and at most %2 rows stored; ")
+                          .arg(r.rowsStored).arg(r.rowsMaybeStored)
+                    + (firstMaybe == lastMaybe ? QStringLiteral("source row %1 may be stored").arg(firstMaybe)
+                                               : QStringLiteral("source rows %1 to %2 may be stored").arg(firstMaybe).arg(lastMaybe));
+        } else if (batch) {
+            outcome = QStringLiteral("the open batch was rolled back; %1 committed").arg(rowsWord(r.rowsStored));
+        } else {
+            outcome = QStringLiteral("%1 stored").arg(rowsWord(r.rowsStored));
+        }
+        throw DbError(QStringLiteral("%1: %2 (%3)").arg(where, e.text(), outcome));
     }
-    r.rowsStored = writer->stored();
+    r.rowsStored = r.rowsMaybeStored = writer->stored();
     emitLines(lines);
     p.finish();
     if (progress_)

@@ -219,6 +219,22 @@ public:
         return std::make_unique<SqliteCursor>(std::move(st), db_, file_);
     }
 
+    // sqlite3_interrupt is safe from any thread; the running statement fails with
+    // SQLITE_INTERRUPT.
+    void interrupt() override { sqlite3_interrupt(db_); }
+
+    std::unique_ptr<Cursor> queryReadOnly(const QString& sql) override
+    {
+        // query() would run the first statement and drop the rest without a word.
+        refuseSeveralStatements(sql);
+        auto st = std::make_unique<Stmt>(db_, file_, sql);
+        if (!sqlite3_stmt_readonly(st->get()))
+            throw DbError(QStringLiteral("SQLite %1: the statement changes data; only a statement that reads is run here: %2")
+                              .arg(file_, sql.simplified().left(200)));
+        st->bind({}, file_);
+        return std::make_unique<SqliteCursor>(std::move(st), db_, file_);
+    }
+
     qint64 execute(const QString& sql, const Row& params) override
     {
         // Runs every statement of the text in turn (scripts); parameters bind to the first.
@@ -320,7 +336,25 @@ private:
 
 class SqliteDriver : public Driver {
 public:
-    QStringList driverIds() const override { return {QStringLiteral("SQLite")}; }
+    QList<EngineInfo> engines() const override
+    {
+        EngineInfo e;
+        e.driverId = QStringLiteral("SQLite");
+        e.catalogueNames = {QStringLiteral("SQLITE")};
+        e.title = QStringLiteral("SQLite");
+        e.fileBased = true;
+        e.tableList = TableList::Own;
+        e.ownTableList = [](const QString&, bool sorted) {
+            QString sql = QStringLiteral("SELECT name AS TABLE_NAME FROM sqlite_master WHERE type = 'table' "
+                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+            if (sorted)
+                sql += QStringLiteral(" ORDER BY name");
+            return sql;
+        };
+        // Two connections to one file lock each other out.
+        e.oneConnectionPerDatabase = true;
+        return {e};
+    }
     std::unique_ptr<DriverConnection> connect(const ParamList& params) override
     {
         return std::make_unique<SqliteSession>(params);
