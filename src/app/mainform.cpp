@@ -361,6 +361,10 @@ void TForm1::FormShow()
     if (DM) {
         DBGrid1->setModel(&DM->dsTblSrc);
         DBGrid2->setModel(&DM->dsTblDst);
+        // Queued: a failure met while painting a grid is shown after the paint.
+        for (db::DataSetModel* m : {&DM->dsTblSrc, &DM->dsTblDst})
+            connect(m, &db::DataSetModel::errorOccurred, this,
+                    [this](const QString& text) { prompter().error(this, windowTitle(), text); }, Qt::QueuedConnection);
     }
     // A missing or unreadable catalogue is not reported: the lists stay empty.
     try {

@@ -1,6 +1,31 @@
 #include "db/datasetmodel.h"
+#include <exception>
 
 namespace movaro::db {
+
+void DataSetModel::report(const QString& text) const
+{
+    if (text == lastError_)
+        return;
+    lastError_ = text;
+    emit errorOccurred(text);
+}
+
+template <typename F>
+bool DataSetModel::guarded(F&& f) const
+{
+    try {
+        f();
+        return true;
+    } catch (const DbError& e) {
+        report(e.text());
+    } catch (const std::exception& e) {
+        report(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        report(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
 
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -37,7 +62,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     // The row being edited shows its edit buffer.
     const bool editing = (ds_->state() == DataSet::State::Edit && index.row() == ds_->currentIndex());
-    const Value v = editing ? ds_->value(index.column()) : ds_->valueAt(index.row(), index.column());
+    Value v;
+    if (!guarded([&] { v = editing ? ds_->value(index.column()) : ds_->valueAt(index.row(), index.column()); }))
+        return {};
     if (v.isNull())
         return {};
     if (isBinaryType(type))
@@ -66,12 +93,17 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 {
     if (!ds_ || readOnly_ || role != Qt::EditRole || !index.isValid())
         return false;
-    ds_->moveTo(index.row());
-    ds_->edit();
-    const QString text = value.toString();
-    ds_->setValue(index.column(), text.isEmpty() && !isTextType(ds_->fields()[index.column()].type) ? Value() : Value(text));
-    ds_->post();
-    return true;
+    lastError_.clear();  // an edit that fails again is news
+    const bool ok = guarded([&] {
+        ds_->moveTo(index.row());
+        ds_->edit();
+        const QString text = value.toString();
+        ds_->setValue(index.column(), text.isEmpty() && !isTextType(ds_->fields()[index.column()].type) ? Value() : Value(text));
+        ds_->post();
+    });
+    if (!ok)
+        guarded([&] { ds_->cancel(); });  // the row shows what is stored, not the refused value
+    return ok;
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
@@ -90,13 +122,13 @@ bool DataSetModel::canFetchMore(const QModelIndex& parent) const
 void DataSetModel::fetchMore(const QModelIndex& parent)
 {
     if (canFetchMore(parent))
-        ds_->fetchMore();
+        guarded([&] { ds_->fetchMore(); });
 }
 
 void DataSetModel::setCurrentRow(int row)
 {
     if (ds_ && row >= 0 && row != ds_->currentIndex())
-        ds_->moveTo(row);
+        guarded([&] { ds_->moveTo(row); });
 }
 
 void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
@@ -110,6 +142,7 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
         endResetModel();
         return;
     case E::Reset:
+        lastError_.clear();
         beginResetModel();
         rows_ = ds->recordCount();
         cols_ = ds->fieldCount();

@@ -35,8 +35,17 @@ public:
 signals:
     // The data set's cursor moved to `row` (view index); the grid selects it.
     void currentRowChanged(int row);
+    // Reading, editing or fetching failed (a lost connection, a value the field
+    // cannot take): the text names what failed. Nothing escapes into Qt's event
+    // loop; the window shows the text in its message box. A failure that repeats
+    // on every repaint is reported once until the model changes.
+    void errorOccurred(const QString& text) const;
 
 private:
+    void report(const QString& text) const;
+    template <typename F>
+    bool guarded(F&& f) const;
+    mutable QString lastError_;
     void dataSetEvent(DataSet* ds, DataSetObserver::Event ev) override;
     DataSet* ds_ = nullptr;
     int rows_ = 0;

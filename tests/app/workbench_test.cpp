@@ -7,6 +7,7 @@
 #include "lang/langstate.h"
 #include "support/programwindow.h"
 #include "support/testsupport.h"
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -258,4 +259,18 @@ TEST(Workbench, UnknownServerOnlyRefreshes)
     EXPECT_EQ(b.form->ListBox3->count(), 0);
     EXPECT_EQ(items(b.form->cmbDbNameSrc), QStringList({"shop"}));  // lists as they were
     EXPECT_EQ(b.form->ListBox1->count(), 6);
+}
+
+TEST(Workbench, AGridEditTheFieldRefusesShowsInTheMessageBox)
+{
+    Bench b;
+    b.openBoth();
+    QAbstractItemModel* m = b.form->DBGrid1->model();
+    EXPECT_FALSE(m->setData(m->index(0, 0), "not a number"));
+    QCoreApplication::processEvents();
+    const QStringList errors = b.prompts.texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("'ID'")) << qPrintable(errors[0]);
+    EXPECT_TRUE(errors[0].contains("not a number")) << qPrintable(errors[0]);
+    EXPECT_EQ(b.prompts.shown[0].title, b.form->windowTitle());
 }

@@ -88,8 +88,12 @@ TEST(DataSetModel, EditsGoThroughTheDataSet)
     check.setSQL("select name from t where id = 4");
     check.open();
     EXPECT_EQ(check.value(0).toText(), "zmenené");
-    EXPECT_THROW(model.setData(model.index(3, 0), "x"), DbError);  // not an integer
-    f.q.cancel();
+    QSignalSpy errors(&model, &DataSetModel::errorOccurred);
+    EXPECT_FALSE(model.setData(model.index(3, 0), "x"));  // not an integer: reported, never thrown into Qt
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0][0].toString().contains("'id'")) << qPrintable(errors[0][0].toString());
+    EXPECT_EQ(f.q.state(), DataSet::State::Browse);  // the refused edit is dropped
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), "4");
 }
 
 TEST(DataSetModel, ClosingAndDestroyingTheDataSetEmptiesTheModel)
