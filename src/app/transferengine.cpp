@@ -22,7 +22,7 @@ bool sameSqliteFile(const ParamList& a, const ParamList& b)
 std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
 {
     try {
-        auto c = driverFor(paramValue(params, QStringLiteral("DriverID")))->connect(params);
+        auto c = connectDriver(params);
         for (const QString& st : init)
             c->execute(st);
         return c;

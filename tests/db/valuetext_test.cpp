@@ -4,6 +4,7 @@
 #include "db/dberror.h"
 #include "db/fieldtype.h"
 #include "db/value.h"
+#include "db/valuepreview.h"
 #include <gtest/gtest.h>
 
 using namespace movaro::db;
@@ -57,4 +58,24 @@ TEST(ValueText, DateTimeTextIsWritten)
     // What is written reads back the same.
     const QDateTime dt = Value::naiveDateTime({2001, 2, 3}, {4, 5, 6, 789});
     EXPECT_EQ(Value(Value(dt).toText()).toDateTime(), dt);
+}
+
+TEST(ValueText, PreviewShowsALongValuesBeginningAndItsSize)
+{
+    const QString emoji = QString::fromUtf8("😀");  // two UTF-16 units
+    struct Case { const char* name; Value v; int max; QString out; };
+    const Case cases[] = {
+        {"short text whole", Value("abc"), 5, "abc"},
+        {"text of exactly the limit whole", Value("abcde"), 5, "abcde"},
+        {"long text cut", Value(QString(12, 'x')), 5, "xxxxx… (12 characters)"},
+        {"no half of a surrogate pair", Value("abcd" + emoji + "ef"), 5, "abcd… (8 characters)"},
+        {"other kinds as their text", Value(qint64(1234567)), 3, "1234567"},
+        {"NULL empty", Value(), 5, ""},
+        {"short binary as its text", Value(QByteArray("ab")), 5, "ab"},
+        {"long binary cut before a split character", Value(QByteArray("abcd\xC5\xBD" "efgh")), 5, "abcd… (10 bytes)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(previewText(c.v, c.max), c.out) << c.name;
+    EXPECT_EQ(memoryBytes(Value(QString(100, 'x'))), 16 + 200);
+    EXPECT_EQ(memoryBytes(Row{Value(QByteArray(100, 'x')), Value(qint64(1)), Value()}), 16 + 100 + 16 + 16);
 }

@@ -2,6 +2,7 @@
 // insert a whole batch in one round trip to the server.
 #include "db/firebird/firebirdconnection.h"
 #include "db/firebird/firebirdstatement.h"
+#include "db/valuepreview.h"
 #include <algorithm>
 
 namespace movaro::db::firebird {
@@ -13,6 +14,9 @@ namespace {
 constexpr int kBatchMessageBytes = 32000;
 constexpr int kBatchSqlChars = 48000;
 constexpr int kMaxBatchRows = 200;
+// Values held for one batch: blobs travel outside the message, so a batch of
+// large blobs is sent row by row once the rows held reach this.
+constexpr qint64 kBatchValueBytes = 4 * 1024 * 1024;
 
 class FbBulkWriter : public BulkWriter {
 public:
@@ -58,12 +62,19 @@ public:
             return;
         }
         pending_.insert(pending_.end(), values.begin(), values.end());
+        pendingBytes_ += memoryBytes(values);
+        if (pendingBytes_ >= kBatchValueBytes && pendingRows_ + 1 < batchRows_) {
+            ++pendingRows_;
+            flush();
+            return;
+        }
         if (++pendingRows_ == batchRows_) {
             auto tx = s_->currentTransaction();
             batch_->execute(pending_, tx->handle());
             s_->autoCommit();
             pending_.clear();
             pendingRows_ = 0;
+            pendingBytes_ = 0;
         }
     }
 
@@ -74,6 +85,7 @@ public:
             runSingle(Row(pending_.begin() + long(r * n), pending_.begin() + long((r + 1) * n)));
         pending_.clear();
         pendingRows_ = 0;
+        pendingBytes_ = 0;
     }
 
 private:
@@ -109,6 +121,7 @@ private:
     int batchRows_ = 0;
     Row pending_;
     int pendingRows_ = 0;
+    qint64 pendingBytes_ = 0;
 };
 
 } // namespace
