@@ -1,0 +1,344 @@
+#include "transfer/transferengine.h"
+#include "transfer/mappingentry.h"
+#include "transfer/transferrows.h"
+#include "db/query.h"
+#include <algorithm>
+#include <limits>
+
+namespace movaro {
+
+using namespace movaro::db;
+
+namespace {
+
+bool sameSqliteFile(const ParamList& a, const ParamList& b)
+{
+    const QString id = QStringLiteral("DriverID"), file = QStringLiteral("Database");
+    return paramValue(a, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        && paramValue(b, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        && paramValue(a, file) == paramValue(b, file);
+}
+
+std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
+{
+    try {
+        auto c = connectDriver(params);
+        for (const QString& st : init)
+            c->execute(st);
+        return c;
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Connecting to the %1 (%2): %3").arg(QLatin1String(side), Connection::describe(params), e.text()));
+    }
+}
+
+QString rowsWord(qint64 n)
+{
+    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
+}
+
+} // namespace
+
+
+// Stores target rows: one execution of a prepared INSERT per row, or the engine's
+// bulk path inside transactions of `batch` rows.
+class TransferEngine::Writer {
+public:
+    Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch)
+        : c_(c), table_(table), batch_(batch)
+    {
+        if (batch_ > 0) {
+            bulk_ = c_.bulkInsert(table, columns, types);
+        } else {
+            QStringList cols, marks;
+            for (const QString& col : columns) {
+                cols << c_.quoteIdentifier(col);
+                marks << QStringLiteral("?");
+            }
+            insert_ = c_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(c_.quoteIdentifier(table), cols.join(QStringLiteral(", ")),
+                                          marks.join(QStringLiteral(", "))));
+        }
+    }
+
+    ~Writer() { abort(); }
+
+    void add(const Row& row, qint64 sourceRow)
+    {
+        if (!bulk_) {
+            insert_->execute(row);
+            ++stored_;
+            return;
+        }
+        if (!open_) {
+            c_.beginTransaction();
+            open_ = true;
+            firstPending_ = sourceRow;
+        }
+        lastPending_ = sourceRow;
+        bulk_->addRow(row);
+        if (++pending_ >= batch_)
+            commit();
+    }
+
+    // Stores what is pending (batch mode) and ends the open transaction.
+    void commit()
+    {
+        if (!open_)
+            return;
+        bulk_->flush();
+        c_.commit();
+        open_ = false;
+        stored_ += pending_;
+        pending_ = 0;
+    }
+
+    // Drops the open batch.
+    void abort()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        pending_ = 0;
+        try {
+            c_.rollback();
+        } catch (const DbError&) {
+            // The engine may already have ended the transaction with the error.
+        }
+    }
+
+    bool batchMode() const { return bulk_ != nullptr; }
+    bool batchOpen() const { return open_; }
+    qint64 stored() const { return stored_; }
+    qint64 firstPending() const { return firstPending_; }
+    qint64 lastPending() const { return lastPending_; }
+    const QString& table() const { return table_; }
+
+private:
+    DriverConnection& c_;
+    QString table_;
+    int batch_;
+    std::unique_ptr<PreparedStatement> insert_;
+    std::unique_ptr<BulkWriter> bulk_;
+    bool open_ = false;
+    qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0;
+};
+
+TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
+TransferEngine::~TransferEngine() = default;
+
+void TransferEngine::emitLines(QStringList& lines)
+{
+    if (!lines.isEmpty() && log_)
+        log_(lines);
+    lines.clear();
+}
+
+qint32 TransferEngine::rowTotal(DriverConnection& src)
+{
+    qint64 n = s_.reportedRows;
+    if (s_.countSourceRows && !Query::tableOfSelect(s_.sourceSql).isEmpty()) {
+        QString sql = s_.sourceSql.trimmed();
+        while (sql.endsWith(QLatin1Char(';')))
+            sql.chop(1);
+        try {
+            auto c = src.query(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
+            Row row;
+            if (c->fetch(row) && !row.empty())
+                n = row[0].toInt64();
+            while (c->fetch(row)) {
+            }
+        } catch (const DbError&) {
+            n = s_.reportedRows;  // the engine takes no sub-select here: show what was reported
+        }
+    }
+    return qint32(std::clamp<qint64>(n, 0, std::numeric_limits<qint32>::max()));
+}
+
+TransferResult TransferEngine::run()
+{
+    TransferResult r;
+    QStringList lines;
+    lines << s_.startText;
+    emitLines(lines);
+    if (!s_.mapping.isEmpty()) {
+        try {
+            copyRows(r);
+        } catch (const DbError& e) {
+            r.error = e.text();
+        } catch (const std::exception& e) {
+            r.error = QString::fromLocal8Bit(e.what());
+        }
+    } else {
+        r.ok = true;
+    }
+    if (!r.error.isEmpty()) {
+        r.ok = false;
+        lines << r.error;
+        emitLines(lines);
+        return r;
+    }
+    if (r.stopped)
+        lines << QStringLiteral("Transfer stopped after source row %1: %2 stored.").arg(r.rowsRead).arg(rowsWord(r.rowsStored));
+    lines << s_.endText;
+    emitLines(lines);
+    return r;
+}
+
+void TransferEngine::copyRows(TransferResult& r)
+{
+    // -- the run tables, decided once per entry
+    if (s_.sourceFields.isEmpty())
+        throw DbError(QStringLiteral("No source table is open"));
+    if (s_.targetFields.isEmpty())
+        throw DbError(QStringLiteral("No target table is open"));
+    r.plan = TransferPlan::build(s_.mapping, s_.sourceFields, s_.targetFields);
+    const TransferPlan& plan = r.plan;
+    if (s_.targetTable.isEmpty())
+        throw DbError(QStringLiteral("The target statement does not name one table to insert the rows into"));
+
+    // Target columns: each target field once, in the order the mapping first names
+    // it; a later entry writing the same field overwrites the earlier one's value.
+    QStringList columns;
+    FieldDefs columnTypes;
+    QList<int> slotOfField(s_.targetFields.size(), -1);
+    std::vector<TransferOp> ops(size_t(plan.iPole3.size()));
+    for (int i = 0; i < plan.iPole3.size(); ++i) {
+        TransferOp& op = ops[size_t(i)];
+        op.entry = i;
+        op.source = plan.iPole1[i];
+        op.code = plan.iPole3[i];
+        const int t = plan.iPole2[i];
+        if (t >= 0) {
+            if (slotOfField[t] < 0) {
+                slotOfField[t] = int(columns.size());
+                columns << s_.targetFields[t].name;
+                columnTypes << s_.targetFields[t];
+            }
+            op.slot = slotOfField[t];
+            op.targetType = s_.targetFields[t].type;
+        } else {
+            op.missingTarget = RozbiText(plan.entries[i], 2);
+        }
+        if (op.code == kCodeConstant) {
+            try {
+                op.constant = Value(plan.constants[op.source]).convertedTo(op.targetType);
+            } catch (const DbError& e) {
+                op.constantError = e.text();
+            }
+        } else {
+            op.logLine = s_.rowLog && codeWritesLogLine(op.code);
+            op.logPrefix = QLatin1Char('[') + s_.sourceFields[op.source].name + QStringLiteral("]=");
+        }
+    }
+
+    // -- the run's own connections
+    std::unique_ptr<DriverConnection> srcConn = openRunConnection(s_.sourceParams, s_.sourceInit, "source");
+    std::unique_ptr<DriverConnection> dstOwn;
+    DriverConnection* dst = srcConn.get();
+    // Two connections to one SQLite file would lock each other out; one serves both.
+    if (sameSqliteFile(s_.sourceParams, s_.targetParams)) {
+        for (const QString& st : s_.targetInit)
+            if (!s_.sourceInit.contains(st))
+                srcConn->execute(st);
+    } else {
+        dstOwn = openRunConnection(s_.targetParams, s_.targetInit, "target");
+        dst = dstOwn.get();
+    }
+
+    TransferProgress& p = r.progress;
+    p.start(rowTotal(*srcConn));
+    if (progress_)
+        progress_(p);
+
+    std::unique_ptr<Cursor> cursor;
+    try {
+        cursor = srcConn->query(s_.sourceSql);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Opening the source statement: %1").arg(e.text()));
+    }
+    const FieldDefs& got = cursor->fields();
+    for (const TransferOp& op : ops) {
+        if (op.code == kCodeConstant)
+            continue;
+        if (op.source >= got.size() || got[op.source].name != s_.sourceFields[op.source].name)
+            throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the source statement no longer gives the field \"%3\"")
+                              .arg(op.entry + 1).arg(plan.entries[op.entry], s_.sourceFields[op.source].name));
+    }
+
+    std::unique_ptr<Writer> writer;
+    try {
+        writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
+    }
+
+    // Reading and converting run ahead on a thread of their own, unless the source
+    // shares its connection with the target.
+    RowSource source(*cursor, ops, int(columns.size()), dstOwn != nullptr);
+    RowChunk chunk;
+    QStringList lines;
+    std::optional<RowFailure> failure;
+    try {
+        for (bool more = true; more;) {
+            source.next(chunk);
+            qsizetype lineAt = 0;
+            for (int i = 0; i < chunk.count; ++i) {
+                if (stop_.load(std::memory_order_relaxed)) {
+                    r.stopped = true;
+                    more = false;
+                    break;
+                }
+                ++r.rowsRead;
+                writer->add(chunk.rows[size_t(i)], r.rowsRead);
+                for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
+                    lines.append(std::move(chunk.lines[lineAt]));
+                if (p.rowDone()) {
+                    emitLines(lines);
+                    if (progress_)
+                        progress_(p);
+                }
+            }
+            if (!more)
+                break;
+            if (chunk.failure) {
+                for (; lineAt < chunk.lines.size(); ++lineAt)
+                    lines.append(std::move(chunk.lines[lineAt]));
+                failure = chunk.failure;
+                throw DbError(failure->text);
+            }
+            more = !chunk.end;
+        }
+        writer->commit();
+    } catch (const DbError& e) {
+        QString where;
+        if (failure && failure->reading)
+            where = QStringLiteral("Reading source row %1").arg(failure->row);
+        else if (failure && failure->entry >= 0)
+            where = QStringLiteral("Source row %1, mapping entry %2 \"%3\"")
+                        .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
+        else if (failure)
+            where = QStringLiteral("Source row %1").arg(failure->row);
+        else if (writer->batchOpen() && writer->firstPending() < writer->lastPending())
+            where = QStringLiteral("Storing source rows %1 to %2 in %3")
+                        .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
+        else
+            where = QStringLiteral("Source row %1, storing it in %2").arg(r.rowsRead).arg(s_.targetTable);
+        if (failure)
+            r.rowsRead = failure->row;
+        const bool batch = writer->batchMode();
+        writer->abort();
+        r.rowsStored = writer->stored();
+        emitLines(lines);
+        throw DbError(batch ? QStringLiteral("%1: %2 (the open batch was rolled back; %3 committed)")
+                                  .arg(where, e.text(), rowsWord(r.rowsStored))
+                            : QStringLiteral("%1: %2 (%3 stored)").arg(where, e.text(), rowsWord(r.rowsStored)));
+    }
+    r.rowsStored = writer->stored();
+    emitLines(lines);
+    p.finish();
+    if (progress_)
+        progress_(p);
+    r.ok = true;
+}
+
+} // namespace movaro
