@@ -84,7 +84,7 @@ QString decodeRecordFile(const QByteArray& bytes, const QString& fileName)
         for (QByteArrayView rest = b; !rest.isEmpty(); ++line) {
             const qsizetype end = rest.indexOf('\n');
             QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            (void)one.decode(end < 0 ? rest : rest.first(end));
+            const QString piece = one.decode(end < 0 ? rest : rest.first(end));
             if (one.hasError())
                 break;
             rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);

@@ -95,7 +95,7 @@ TEST(RecordLine, AFileThatIsNotUtf8IsRefusedNamingIt)
     }
 
     // A stray NUL byte is text: the row keeps everything after it.
-    writeAll(file, QByteArray("Sto\0ck;srv01;\r\n", 16));
+    writeAll(file, QByteArray("Sto\0ck;srv01;\r\n", 15));
     TDM dm;
     dm.LoadFromMemTable(file, dm.quServers, {});
     EXPECT_EQ(rowsOf(dm.quServers), QStringList({QString("Sto") + QChar(0) + "ck|srv01|||||"}));

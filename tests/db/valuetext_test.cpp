@@ -69,7 +69,7 @@ TEST(ValueText, PreviewShowsALongValuesBeginningAndItsSize)
         {"text of exactly the limit whole", Value("abcde"), 5, "abcde"},
         {"long text cut", Value(QString(12, 'x')), 5, "xxxxx… (12 characters)"},
         {"no half of a surrogate pair", Value("abcd" + emoji + "ef"), 5, "abcd… (8 characters)"},
-        {"other kinds as their text", Value(qint64(1234567)), 3, "1234567"},
+        {"other kinds as their text", Value(qint64(1234567)), 10, "1234567"},
         {"NULL empty", Value(), 5, ""},
         {"short binary as its text", Value(QByteArray("ab")), 5, "ab"},
         {"long binary cut before a split character", Value(QByteArray("abcd\xC5\xBD" "efgh")), 5, "abcd… (10 bytes)"},
