@@ -10,6 +10,7 @@
 #include "app/mainform.h"
 #include "app/transferrun.h"
 #include "catalogue/dm1.h"
+#include "db/largebuffers.h"
 #include "ui/prompter.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("MOVARO_HOME", argv[1]);
+    movaro::db::returnLargeBuffersWhenFreed();
     QApplication app(argc, argv);
     PrintingPrompter prompter;
     setPrompter(&prompter);

@@ -5,6 +5,7 @@
 #include "workbench/savedtransfer.h"
 #include "catalogue/programdir.h"
 #include "db/dberror.h"
+#include "db/largebuffers.h"
 #include "lang/builtinlng.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    movaro::db::returnLargeBuffersWhenFreed();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("movaro-transfer"));
 
