@@ -8,10 +8,22 @@ namespace movaro::db {
 // file, table, field, row) and carries the engine's own message.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    enum class Kind {
+        Refused,      // the engine answered with an error: the request was not carried out
+        Lost,         // the connection broke before the answer came
+        TimedOut,     // the server did not answer within the session's timeout
+        Interrupted,  // interrupt() ended the wait
+    };
+
+    explicit DbError(const QString& text, Kind kind = Kind::Refused)
+        : std::runtime_error(text.toStdString()), text_(text), kind_(kind) {}
     const QString& text() const { return text_; }
+    Kind kind() const { return kind_; }
+    // The request may or may not have been carried out: its answer never came.
+    bool answerMissing() const { return kind_ != Kind::Refused; }
 private:
     QString text_;
+    Kind kind_;
 };
 
 // A message as a person can read it wherever it goes (a message box, a C string

@@ -102,6 +102,7 @@ FbStatement::FbStatement(std::shared_ptr<FbSession> session, const QString& sql,
     : session_(std::move(session)), sql_(sql)
 {
     QByteArray text = sql.toUtf8();
+    auto waiting = session_->call();
     try {
         FbStatus st;
         st_ = session_->attachment()->prepare(&st, session_->currentTransaction()->handle(), unsigned(text.size()),
@@ -146,7 +147,8 @@ void FbStatement::fail(const FbException& e, const QString& doing) const
 {
     QString sql = sql_.size() > 300 ? sql_.left(300) + QStringLiteral("...") : sql_;
     throw DbError(QStringLiteral("Firebird, %1: %2: %3\nStatement: %4")
-                      .arg(session_->where(), doing, fbErrorText(e.getStatus()), sql));
+                      .arg(session_->where(), doing, session_->watchedText(fbErrorText(e.getStatus())), sql),
+                  session_->errorKind(e.getStatus()));
 }
 
 bool FbStatement::isSelect() const
@@ -500,6 +502,7 @@ qint64 FbStatement::run(const Row& params, ITransaction* tx, bool keepOutput)
 {
     close();
     bind(params, tx);
+    auto waiting = session_->call();
     try {
         FbStatus st;
         if (isSelect()) {
@@ -539,6 +542,7 @@ bool FbStatement::next(Row& row)
         return false;
     int r = 0;
     try {
+        auto waiting = session_->call();
         FbStatus st;
         r = rs_->fetchNext(&st, outBuf_.data());
     } catch (const FbException& e) {

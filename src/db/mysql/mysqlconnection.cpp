@@ -1,11 +1,16 @@
 #include "db/mysql/mysqlconnection.h"
 #include "db/mysql/mysqlstatement.h"
 #include "db/serveraddress.h"
+#include "db/sessiontimeouts.h"
 #include "db/sqlplaceholders.h"
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <errmsg.h>
 #include <mutex>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
 
 namespace movaro::db::mysql {
 
@@ -85,6 +90,9 @@ void MysqlCursor::finish()
         // that closing a grid over a huge table does not wait for every row.
         constexpr int kReadOnClose = 20000;
         int n = 0;
+        std::optional<CallWatch::Scope> waiting;
+        if (connection_)
+            waiting.emplace(*connection_->watch());
         if (connection_ && !mysql_eof(result_)) {
             while (n < kReadOnClose && mysql_fetch_row(result_))
                 ++n;
@@ -92,6 +100,7 @@ void MysqlCursor::finish()
                 connection_->killRunningQuery();
         }
         mysql_free_result(result_);
+        waiting.reset();
         result_ = nullptr;
     }
     if (connection_) {
@@ -102,7 +111,11 @@ void MysqlCursor::finish()
 
 bool MysqlCursor::fetchFromServer(Row& row)
 {
-    MYSQL_ROW r = mysql_fetch_row(result_);
+    MYSQL_ROW r;
+    {
+        auto waiting = connection_->call();
+        r = mysql_fetch_row(result_);
+    }
     if (!r) {
         if (mysql_errno(connection_->handle()))
             connection_->fail();
@@ -158,11 +171,22 @@ MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
     if (!address.port && !address.host.startsWith(QLatin1Char('/')))
         server_ += QStringLiteral(":3306");
 
+    SessionTimeouts timeouts;
+    try {
+        timeouts = sessionTimeouts(params);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, e.text()));
+    }
     mysql_ = mysql_init(nullptr);
     if (!mysql_)
         throw DbError(QStringLiteral("MySQL server %1: out of memory").arg(server_));
-    unsigned timeout = 15;
+    // The connect timeout covers the server's greeting too. Reads have no timeout
+    // of the client's: the call watch below ends a call that waits too long, so
+    // the timeout is the same on every engine.
+    unsigned timeout = unsigned(timeouts.login.count()), writeTimeout = unsigned(timeouts.write.count());
     mysql_optionsv(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    if (writeTimeout)
+        mysql_optionsv(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned localInfile = 0;
     mysql_optionsv(mysql_, MYSQL_OPT_LOCAL_INFILE, &localInfile);
@@ -183,6 +207,29 @@ MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
         mysql_ = nullptr;
         throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, message));
     }
+    socket_ = int(mysql_get_socket(mysql_));
+    if (!socket)
+        enableKeepalive(socket_);
+    const unsigned long threadId = mysql_thread_id(mysql_);
+    ParamList sideParams = params_;
+    // A short wait for the side session: a server that does not take it at once is
+    // cut off anyway.
+    sideParams << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("2"))
+               << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("2"));
+    watch_ = std::make_unique<CallWatch>(
+        timeouts.read,
+        CallWatch::Actions{[sideParams, threadId] {
+                               // KILL QUERY ends the statement only (the session and its
+                               // transaction stay); it has to come from another session.
+                               std::thread([sideParams, threadId] {
+                                   try {
+                                       MysqlConnection side(sideParams);
+                                       side.execute(QStringLiteral("KILL QUERY %1").arg(threadId));
+                                   } catch (const DbError&) {
+                                   }
+                               }).detach();
+                           },
+                           [fd = socket_] { ::shutdown(fd, SHUT_RDWR); }});
     // Text travels as utf8mb4 both ways; results come in each column's own
     // character set, which tells single-byte columns from Unicode ones, and the
     // cursor decodes them.
@@ -195,13 +242,25 @@ MysqlConnection::~MysqlConnection()
         activeCursor_->abandon();
     for (MysqlStatement* st : std::set<MysqlStatement*>(statements_))
         st->close();
+    watch_.reset();  // before the socket it may shut down is closed
     if (mysql_)
         mysql_close(mysql_);
 }
 
 void MysqlConnection::fail() const
 {
-    failWith(QString::fromUtf8(mysql_error(mysql_)));
+    failCode(mysql_errno(mysql_), QString::fromUtf8(mysql_error(mysql_)));
+}
+
+void MysqlConnection::failCode(unsigned code, const QString& message) const
+{
+    const bool lost = code == CR_SERVER_LOST || code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST_EXTENDED;
+    const DbError::Kind kind = watch_ ? watch_->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused)
+                                      : DbError::Kind::Refused;
+    QString text = message;
+    if (kind == DbError::Kind::TimedOut || kind == DbError::Kind::Interrupted)
+        text = QStringLiteral("%1 (%2)").arg(watch_->verdictText(), message);
+    throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, text), kind);
 }
 
 void MysqlConnection::killRunningQuery()
@@ -209,7 +268,11 @@ void MysqlConnection::killRunningQuery()
     // KILL QUERY ends the statement only; the session and its transaction stay.
     // It has to come from another session.
     try {
-        MysqlConnection side(params_);
+        ParamList sideParams = params_;
+        // A server that does not take the side session at once is not waited for.
+        sideParams << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("5"))
+                   << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("5"));
+        MysqlConnection side(sideParams);
         side.execute(QStringLiteral("KILL QUERY %1").arg(mysql_thread_id(mysql_)));
     } catch (const DbError&) {
         // Without it the rest is read to the end: slower, the same result.
@@ -234,6 +297,7 @@ void MysqlConnection::cursorFinished(MysqlCursor* cursor)
     if (activeCursor_ == cursor) {
         activeCursor_ = nullptr;
         discardMoreResults();
+        endReadOnlyTransaction();
     }
 }
 
@@ -252,6 +316,7 @@ void MysqlConnection::discardMoreResults()
 void MysqlConnection::runText(const QString& sql)
 {
     claim();
+    auto waiting = call();
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(mysql_, text.constData(), text.size()))
         fail();
@@ -316,6 +381,7 @@ std::unique_ptr<Cursor> MysqlConnection::query(const QString& sql, const Row& pa
 {
     claim();
     const QByteArray text = inlineParams(sql, params).toUtf8();
+    auto waiting = call();
     if (mysql_real_query(mysql_, text.constData(), text.size()))
         fail();
     MYSQL_RES* result = mysql_use_result(mysql_);
@@ -334,6 +400,7 @@ qint64 MysqlConnection::execute(const QString& sql, const Row& params)
 {
     claim();
     const QByteArray text = inlineParams(sql, params).toUtf8();
+    auto waiting = call();
     if (mysql_real_query(mysql_, text.constData(), text.size()))
         fail();
     qint64 affected = 0;
@@ -353,11 +420,58 @@ std::unique_ptr<PreparedStatement> MysqlConnection::prepare(const QString& sql)
     return std::make_unique<MysqlStatement>(this, sql);
 }
 
-void MysqlConnection::beginTransaction() { runText(QStringLiteral("START TRANSACTION")); }
+std::unique_ptr<Cursor> MysqlConnection::queryReadOnly(const QString& sql)
+{
+    // The session takes one statement per call anyway (no CLIENT_MULTI_STATEMENTS);
+    // the check gives a clearer message than the server's syntax error.
+    refuseSeveralStatements(sql, true);
+    claim();
+    // Inside the caller's transaction a START TRANSACTION would commit it.
+    if (!inTransaction_) {
+        runText(QStringLiteral("START TRANSACTION READ ONLY"));
+        readOnlyTransaction_ = true;
+    }
+    try {
+        auto cursor = query(sql);
+        if (!activeCursor_)
+            endReadOnlyTransaction();
+        return cursor;
+    } catch (const DbError&) {
+        endReadOnlyTransaction();
+        throw;
+    }
+}
+
+void MysqlConnection::endReadOnlyTransaction()
+{
+    if (!readOnlyTransaction_)
+        return;
+    readOnlyTransaction_ = false;
+    try {
+        runText(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A broken session has no transaction left to end.
+    }
+}
+
+void MysqlConnection::setStrictWrites()
+{
+    // Added to the server's own modes: a value too long or out of range is then an
+    // error, not a warning with the value cut (sql_mode '' stores it cut).
+    runText(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')"));
+}
+
+void MysqlConnection::beginTransaction()
+{
+    runText(QStringLiteral("START TRANSACTION"));
+    inTransaction_ = true;
+}
 
 void MysqlConnection::commit()
 {
     claim();
+    inTransaction_ = false;
+    auto waiting = call();
     if (mysql_commit(mysql_))
         fail();
 }
@@ -365,6 +479,8 @@ void MysqlConnection::commit()
 void MysqlConnection::rollback()
 {
     claim();
+    inTransaction_ = false;
+    auto waiting = call();
     if (mysql_rollback(mysql_))
         fail();
 }

@@ -128,11 +128,13 @@ MysqlStatement::MysqlStatement(MysqlConnection* connection, const QString& sql) 
     if (!stmt_)
         connection_->fail();
     const QByteArray text = sql.toUtf8();
+    auto waiting = connection_->call();
     if (mysql_stmt_prepare(stmt_, text.constData(), static_cast<unsigned long>(text.size()))) {
         QString message = QString::fromUtf8(mysql_stmt_error(stmt_));
+        const unsigned code = mysql_stmt_errno(stmt_);
         mysql_stmt_close(stmt_);
         stmt_ = nullptr;
-        connection_->failWith(message);
+        connection_->failCode(code, message);
     }
     paramCount_ = int(mysql_stmt_param_count(stmt_));
     connection_->statementOpened(this);
@@ -154,7 +156,7 @@ void MysqlStatement::close()
 
 void MysqlStatement::fail() const
 {
-    connection_->failWith(QString::fromUtf8(mysql_stmt_error(stmt_)));
+    connection_->failCode(mysql_stmt_errno(stmt_), QString::fromUtf8(mysql_stmt_error(stmt_)));
 }
 
 qint64 MysqlStatement::execute(const Row& params)
@@ -168,6 +170,7 @@ qint64 MysqlStatement::execute(const Row& params)
     ParamBinding binding(params);
     if (paramCount_ && mysql_stmt_bind_param(stmt_, binding.binds.data()))
         fail();
+    auto waiting = connection_->call();
     if (mysql_stmt_execute(stmt_))
         fail();
     qint64 affected = qint64(mysql_stmt_affected_rows(stmt_));
@@ -264,7 +267,8 @@ void MysqlBulkWriter::flush()
         const qint64 last = rowsSent_ + qint64(rows_.size());
         rows_.clear();
         pendingBytes_ = 0;
-        throw DbError(QStringLiteral("%1 (inserting rows %2 to %3 into %4)").arg(e.text()).arg(rowsSent_ + 1).arg(last).arg(table_));
+        throw DbError(QStringLiteral("%1 (inserting rows %2 to %3 into %4)").arg(e.text()).arg(rowsSent_ + 1).arg(last).arg(table_),
+                      e.kind());
     }
     rows_.clear();
     pendingBytes_ = 0;
@@ -331,6 +335,7 @@ void MysqlBulkWriter::sendArray()
         statement_->fail();
     if (mysql_stmt_bind_param(st, binds.data()))
         statement_->fail();
+    auto waiting = connection_->call();
     const int rc = mysql_stmt_execute(st);
     unsigned int noArray = 0;
     mysql_stmt_attr_set(st, STMT_ATTR_ARRAY_SIZE, &noArray);

@@ -15,6 +15,7 @@ PgStatement::PgStatement(PgConnection* connection, const QString& sql) : connect
     const QByteArray text = PgConnection::numberedParams(sql, &paramCount_).toUtf8();
     // Parameter types are left to the server, which takes them from where each
     // mark stands (the column it is compared with or inserted into).
+    auto waiting = connection_->call();
     PQclear(connection_->check(PQprepare(connection_->handle(), name_.constData(), text.constData(), 0, nullptr)));
     connection_->statementOpened(this);
 }
@@ -48,6 +49,7 @@ qint64 PgStatement::execute(const Row& params)
                                   .arg(paramCount_).arg(params.size()).arg(sql_.left(200)));
     connection_->claim();
     PgParams p(params);
+    auto waiting = connection_->call();
     PGresult* r = connection_->check(
         PQexecPrepared(connection_->handle(), name_.constData(), paramCount_, p.values.data(), nullptr, nullptr, 0));
     qint64 affected = QByteArray(PQcmdTuples(r)).toLongLong();
@@ -112,6 +114,7 @@ void PgCopyWriter::flush()
     const QByteArray data = std::exchange(data_, {});
     const qint64 first = rowsSent_ + 1, last = rowsSent_ + rowsInBatch_;
     rowsInBatch_ = 0;
+    auto waiting = connection_->call();
     PGresult* r = PQexec(conn, copySql_.constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
         connection_->failResult(r);
