@@ -8,6 +8,7 @@
 #include "db/driver.h"
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <functional>
 
 namespace movaro {
@@ -78,6 +79,9 @@ private:
     void emitLines(QStringList& lines);
     void copyRows(TransferResult& r);
     qint32 rowTotal(db::DriverConnection& src);
+    // Whether the target holds the row with `key` (values of the columns at
+    // `keySlots`), asked on a new session; nullopt when that cannot be told.
+    std::optional<bool> rowThere(const QStringList& columns, const std::vector<int>& keySlots, const db::Row& key);
 
     TransferSetup s_;
     LogSink log_;
