@@ -139,6 +139,7 @@ TEST(DataSetModel, LargeValuesShowTheirBeginningAndArriveAFewAtATime)
     const QString shown = model.data(model.index(5, 1)).toString();
     EXPECT_EQ(shown, "6" + QString(199, 'x') + "… (3000001 characters)");
     EXPECT_EQ(model.data(model.index(5, 1), Qt::EditRole).toString().size(), 3000001);  // an editor gets it whole
+}
 
 // Inserts, deletes and moves reach the view as such, never as a reset that would
 // lose its scroll position and selection.
