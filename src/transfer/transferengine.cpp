@@ -264,13 +264,9 @@ void TransferEngine::copyRows(TransferResult& r)
     QStringList columns;
     FieldDefs columnTypes;
     QList<int> slotOfField(s_.targetFields.size(), -1);
-    std::vector<TransferOp> ops(size_t(plan.iPole3.size()));
-    for (int i = 0; i < plan.iPole3.size(); ++i) {
-        TransferOp& op = ops[size_t(i)];
-        op.entry = i;
-        op.source = plan.iPole1[i];
-        op.code = plan.iPole3[i];
-        const int t = plan.iPole2[i];
+    std::vector<TransferOp> ops = plan.ops;
+    for (TransferOp& op : ops) {
+        const int t = op.target;
         if (t >= 0) {
             if (slotOfField[t] < 0) {
                 slotOfField[t] = int(columns.size());
@@ -280,11 +276,11 @@ void TransferEngine::copyRows(TransferResult& r)
             op.slot = slotOfField[t];
             op.targetType = s_.targetFields[t].type;
         } else {
-            op.missingTarget = RozbiText(plan.entries[i], 2);
+            op.missingTarget = RozbiText(plan.entries[op.entry], 2);
         }
         if (op.code == kCodeConstant) {
             try {
-                op.constant = Value(plan.constants[op.source]).convertedTo(op.targetType);
+                op.constant = Value(op.constantText).convertedTo(op.targetType);
             } catch (const DbError& e) {
                 op.constantError = e.text();
             }

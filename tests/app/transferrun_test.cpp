@@ -212,4 +212,36 @@ TEST(TransferRunLog, KeepsTheFirstLineAndTheNewestLines)
     EXPECT_EQ(all.size() - 3, 20000 - firstKept + 1);
 }
 
+// The window's own forms of the run: the two progress labels and the run tables.
+TEST(TransferRun, ProgressLabelsAndRunTablesAreTheWindows)
+{
+    struct Case { qint32 pos, max; const char* lbl, *label8; };
+    for (const Case& c : {Case{0, 0, "0 / 0", "0/0"}, Case{513, 30000, "513 / 30000", "513/30000"},
+                          Case{2147483647, 2147483647, "2147483647 / 2147483647", "2147483647/2147483647"}}) {
+        TransferProgress p;
+        p.iPos = c.pos;
+        p.iMax = c.max;
+        EXPECT_EQ(lblPriebehText(p), c.lbl);
+        EXPECT_EQ(label8Text(p), c.label8);
+    }
+
+    const FieldDefs src = {{"A", ftInteger}, {"B", ftString}, {"C", ftWideString}};
+    const FieldDefs dst = {{"X", ftInteger}, {"Y", ftTimeStamp}, {"Z", ftString}};
+    const RunTables t = runTables(TransferPlan::build({"A [ftInteger] >> X [ftInteger]", "\"a\" >> Z [ftString]",
+                                                       "B [ftString] >> Y [ftTimeStamp]", "\"A\" >> Z [ftString]",
+                                                       "C [ftWideString] >> Z [ftString]"}, src, dst));
+    EXPECT_EQ(t.iPole1, (QList<qint32>{0, 0, 1, 1, 2}));  // a constant's index among the constants
+    EXPECT_EQ(t.iPole2, (QList<qint32>{0, 2, 1, 2, 2}));
+    EXPECT_EQ(t.iPole3, (QList<qint32>{3, 97, 98, 97, 0}));
+
+    // After a run the window keeps its tables, one element per mapping entry.
+    Window w(10);
+    w.form->btnRun->click();
+    w.form->transferRunner->wait();
+    ASSERT_EQ(w.form->iPole3.size(), w.form->ListBox3->count());
+    EXPECT_EQ(w.form->iPole1.size(), w.form->ListBox3->count());
+    for (qint32 t2 : w.form->iPole2)
+        EXPECT_GE(t2, 0);
+}
+
 } // namespace

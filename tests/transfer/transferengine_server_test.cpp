@@ -192,7 +192,7 @@ TEST_P(TransferServer, EveryCodeFamilyAndNullsThroughBothWritePaths)
         EXPECT_EQ(r.result.rowsStored, 3);
         // Same types on both sides: each entry's code is its type code.
         for (int i = 0; i < s.sourceFields.size(); ++i)
-            EXPECT_EQ(r.result.plan.iPole3[i], conversionCode(s.sourceFields[i].type, s.sourceFields[i].type));
+            EXPECT_EQ(r.result.plan.ops[size_t(i)].code, conversionCode(s.sourceFields[i].type, s.sourceFields[i].type));
         const std::vector<Row> copied = tableRows(e(), "xfer_dst");
         ASSERT_EQ(copied.size(), 3u);
         for (size_t row = 0; row < 3; ++row)
@@ -263,7 +263,7 @@ TEST_P(TransferServer, CountedSourceStopAndBatchCommit)
     EXPECT_EQ(r.progress.front().iMax, 30000);  // counted on the server, not the 50 reported
     EXPECT_EQ(r.progress.front().iKrok, 512);
     EXPECT_EQ(r.progress.size(), 58u + 2u);
-    EXPECT_EQ(r.progress.back().label8Text(), "30000/30000");
+    EXPECT_EQ(std::pair(r.progress.back().iPos, r.progress.back().iMax), std::pair(30000, 30000));
     EXPECT_EQ(scalarInt(*c, "SELECT SUM(val) FROM xfer_many_dst"), 30000LL * 30001);
 
     // Stop: the open batch is committed, the rows copied so far are all there.
@@ -336,7 +336,7 @@ TEST_P(TransferServer, DateTextIntoTimeStamp)
         ASSERT_EQ(s.sourceFields[1].type, ftString);
         ASSERT_EQ(s.targetFields[1].type, ftTimeStamp);
         Outcome r = run(s);
-        EXPECT_EQ(r.result.plan.iPole3[1], kCodeDateText);
+        EXPECT_EQ(r.result.plan.ops[1].code, kCodeDateText);
         EXPECT_FALSE(r.result.ok);
         EXPECT_TRUE(r.result.error.startsWith("Source row 4, mapping entry 2 ")) << r.result.error.toStdString();
         EXPECT_TRUE(r.result.error.contains("'2023-07-05' is not a date")) << r.result.error.toStdString();
