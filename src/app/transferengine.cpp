@@ -44,7 +44,7 @@ QString rowsWord(qint64 n)
 class TransferEngine::Writer {
 public:
     Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch)
-        : c_(c), table_(table), batch_(batch)
+        : c_(c), table_(table), columns_(columns), batch_(batch)
     {
         if (batch_ > 0) {
             bulk_ = c_.bulkInsert(table, columns, types);
@@ -112,10 +112,42 @@ public:
     qint64 firstPending() const { return firstPending_; }
     qint64 lastPending() const { return lastPending_; }
     const QString& table() const { return table_; }
+    const QStringList& columns() const { return columns_; }
+
+    // The column of `row` that makes an insert fail with `error` when the engine
+    // did not name it: each value is tried alone in a transaction that is rolled
+    // back, and the one that fails with the same message is the one. -1 when no
+    // single value does (a constraint over several columns, a lost session).
+    int culprit(const Row& row, const QString& error)
+    {
+        if (open_ || columns_.size() > 200)
+            return -1;
+        for (int i = 0; i < columns_.size(); ++i) {
+            if (row[size_t(i)].isNull())
+                continue;
+            QString got;
+            try {
+                c_.beginTransaction();
+                c_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(c_.quoteIdentifier(table_), c_.quoteIdentifier(columns_[i])),
+                           Row{row[size_t(i)]});
+            } catch (const DbError& e) {
+                got = e.text();
+            }
+            try {
+                c_.rollback();
+            } catch (const DbError&) {
+                return -1;
+            }
+            if (got == error)
+                return i;
+        }
+        return -1;
+    }
 
 private:
     DriverConnection& c_;
     QString table_;
+    QStringList columns_;
     int batch_;
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
@@ -124,6 +156,55 @@ private:
 };
 
 TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
+
+QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const TransferPlan& plan,
+                                        const std::vector<TransferOp>& ops, qint64 rowsRead, const Row* storing)
+{
+    // Which source rows: the one stored on its own, the one the engine named
+    // within a batch (the writer is given every source row in order, so its
+    // count is the source row number), or the batch as a whole.
+    const StoreSite& site = e.site();
+    qint64 row = 0, first = 0, last = 0;
+    if (!writer.batchMode()) {
+        row = rowsRead;
+    } else if (site.row > 0) {
+        row = site.row;
+    } else if (site.firstRow > 0 && site.firstRow < site.lastRow) {
+        first = site.firstRow;
+        last = site.lastRow;
+    } else if (writer.batchOpen() && writer.firstPending() < writer.lastPending()) {
+        first = writer.firstPending();
+        last = writer.lastPending();
+    } else {
+        row = rowsRead;
+    }
+    int column = -1;
+    if (!site.column.isEmpty())
+        column = int(writer.columns().indexOf(site.column, 0));
+    if (!site.column.isEmpty() && column < 0)
+        for (int i = 0; i < writer.columns().size() && column < 0; ++i)
+            if (writer.columns()[i].compare(site.column, Qt::CaseInsensitive) == 0)
+                column = i;
+    if (site.column.isEmpty() && site.value >= 0 && site.value < writer.columns().size() && !writer.batchMode())
+        column = site.value;
+    else if (site.column.isEmpty() && !writer.batchMode() && storing)
+        column = writer.culprit(*storing, e.text());
+    QString where = row ? QStringLiteral("Source row %1, storing it in %2").arg(row).arg(s_.targetTable)
+                        : QStringLiteral("Storing source rows %1 to %2 in %3").arg(first).arg(last).arg(s_.targetTable);
+    if (column >= 0) {
+        // The entry that wrote the column: the last one, when several name it.
+        int entry = -1;
+        for (const TransferOp& op : ops)
+            if (op.slot == column)
+                entry = op.entry;
+        where += QStringLiteral(", column \"%1\"").arg(writer.columns()[column]);
+        if (entry >= 0)
+            where += QStringLiteral(" (mapping entry %1 \"%2\")").arg(entry + 1).arg(plan.entries[entry]);
+    } else if (!site.column.isEmpty()) {
+        where += QStringLiteral(", column \"%1\"").arg(site.column);
+    }
+    return where;
+}
 TransferEngine::~TransferEngine() = default;
 
 void TransferEngine::emitLines(QStringList& lines)
@@ -278,6 +359,7 @@ void TransferEngine::copyRows(TransferResult& r)
     RowChunk chunk;
     QStringList lines;
     std::optional<RowFailure> failure;
+    const Row* storing = nullptr;  // the row being stored one by one
     try {
         for (bool more = true; more;) {
             source.next(chunk);
@@ -289,7 +371,8 @@ void TransferEngine::copyRows(TransferResult& r)
                     break;
                 }
                 ++r.rowsRead;
-                writer->add(chunk.rows[size_t(i)], r.rowsRead);
+                storing = &chunk.rows[size_t(i)];
+                writer->add(*storing, r.rowsRead);
                 for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
                     lines.append(std::move(chunk.lines[lineAt]));
                 if (p.rowDone()) {
@@ -318,11 +401,8 @@ void TransferEngine::copyRows(TransferResult& r)
                         .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
         else if (failure)
             where = QStringLiteral("Source row %1").arg(failure->row);
-        else if (writer->batchOpen() && writer->firstPending() < writer->lastPending())
-            where = QStringLiteral("Storing source rows %1 to %2 in %3")
-                        .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
         else
-            where = QStringLiteral("Source row %1, storing it in %2").arg(r.rowsRead).arg(s_.targetTable);
+            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing);
         if (failure)
             r.rowsRead = failure->row;
         const bool batch = writer->batchMode();

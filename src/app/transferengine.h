@@ -11,6 +11,8 @@
 
 namespace movaro {
 
+struct TransferOp;
+
 struct TransferSetup {
     QStringList mapping;            // mapping entries, in list order
     db::FieldDefs sourceFields;     // fields of the open source query (empty: no table open)
@@ -69,6 +71,10 @@ private:
     void emitLines(QStringList& lines);
     void copyRows(TransferResult& r);
     qint32 rowTotal(db::DriverConnection& src);
+    // "Source row N, storing it in T, column "c" (mapping entry K "...")" or
+    // "Storing source rows A to B in T, ..." for a failed store.
+    QString storeErrorPlace(Writer& writer, const db::DbError& e, const TransferPlan& plan,
+                            const std::vector<TransferOp>& ops, qint64 rowsRead, const db::Row* storing);
 
     TransferSetup s_;
     LogSink log_;

@@ -35,7 +35,7 @@ int compareValues(const Value& a, const Value& b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case 2: {
-        QDateTime x = a.toDateTime(), y = b.toDateTime();
+        const qint64 x = a.toTimestamp().instantKey(), y = b.toTimestamp().instantKey();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case 3: return QString::localeAwareCompare(a.toText(), b.toText());

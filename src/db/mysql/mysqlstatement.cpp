@@ -1,4 +1,5 @@
 #include "db/mysql/mysqlstatement.h"
+#include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 
@@ -14,19 +15,18 @@ MYSQL_TIME toMysqlTime(const Value& v, enum_mysql_timestamp_type type)
     MYSQL_TIME t;
     std::memset(&t, 0, sizeof t);
     t.time_type = type;
-    QDateTime dt = v.kind() == Value::Kind::Time ? Value::naiveDateTime(QDate(1899, 12, 30), v.toTime()) : v.toDateTime();
-    if (dt.timeSpec() == Qt::OffsetFromUTC)
-        dt = Value::naiveDateTime(dt.toUTC().date(), dt.toUTC().time());
+    // MySQL has no zoned type: a zoned value is stored as its UTC time.
+    const Timestamp ts = v.toTimestamp().toUtcWallClock();
     if (type != MYSQL_TIMESTAMP_TIME) {
-        t.year = unsigned(dt.date().year());
-        t.month = unsigned(dt.date().month());
-        t.day = unsigned(dt.date().day());
+        t.year = unsigned(ts.date.year());
+        t.month = unsigned(ts.date.month());
+        t.day = unsigned(ts.date.day());
     }
     if (type != MYSQL_TIMESTAMP_DATE) {
-        t.hour = unsigned(dt.time().hour());
-        t.minute = unsigned(dt.time().minute());
-        t.second = unsigned(dt.time().second());
-        t.second_part = static_cast<unsigned long>(dt.time().msec()) * 1000;
+        t.hour = unsigned(ts.time.hour());
+        t.minute = unsigned(ts.time.minute());
+        t.second = unsigned(ts.time.second());
+        t.second_part = static_cast<unsigned long>(ts.time.microsecond());
     }
     return t;
 }
@@ -103,17 +103,9 @@ QByteArray sendText(const Value& v)
 {
     switch (v.kind()) {
     case Value::Kind::Bool: return v.toBool() ? QByteArray("1") : QByteArray("0");
-    case Value::Kind::Double: return QByteArray::number(v.toDouble(), 'g', 17);
-    case Value::Kind::DateTime: {
-        QDateTime dt = v.toDateTime();
-        if (dt.timeSpec() == Qt::OffsetFromUTC)
-            dt = Value::naiveDateTime(dt.toUTC().date(), dt.toUTC().time());
-        // Value's own text ("yyyy-MM-dd HH:mm:ss[.zzz]") needs no format parsing per
-        // value, which a bulk copy of a million date-times notices.
-        if (dt.date().year() >= 1 && dt.date().year() <= 9999)
-            return Value(dt).toText().toLatin1();
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    }
+    case Value::Kind::Double: return Value::doubleText(v.toDouble()).toLatin1();
+    // MySQL has no zoned type: a zoned value is stored as its UTC time.
+    case Value::Kind::DateTime: return v.toTimestamp().toUtcWallClock().toText().toLatin1();
     case Value::Kind::Binary: return v.toBytes();
     default: return v.toText().toUtf8();
     }
@@ -153,7 +145,24 @@ void MysqlStatement::close()
 
 void MysqlStatement::fail() const
 {
-    connection_->failWith(QString::fromUtf8(mysql_stmt_error(stmt_)));
+    // "Data too long for column 'c' at row 3": the row counts within this
+    // execution (an array of rows for the bulk path); the caller knows which
+    // rows those are, so the position leaves the text and goes into the site.
+    QString message = QString::fromUtf8(mysql_stmt_error(stmt_));
+    StoreSite site;
+    static const QRegularExpression atRow(QStringLiteral(" at row (\\d+)$"));
+    if (auto m = atRow.match(message); m.hasMatch()) {
+        site.row = m.captured(1).toLongLong();
+        message.chop(m.capturedLength());
+    }
+    static const QRegularExpression column(QStringLiteral("column '([^']*)'"));
+    if (auto m = column.match(message); m.hasMatch())
+        site.column = m.captured(1);
+    try {
+        connection_->failWith(message);
+    } catch (const DbError& e) {
+        throw DbError(e.text(), site);
+    }
 }
 
 qint64 MysqlStatement::execute(const Row& params)
@@ -261,10 +270,18 @@ void MysqlBulkWriter::flush()
             }
         }
     } catch (const DbError& e) {
-        const qint64 last = rowsSent_ + qint64(rows_.size());
+        StoreSite site = e.site();
+        const qint64 first = rowsSent_ + 1, last = rowsSent_ + qint64(rows_.size());
+        if (!bulkSupported())
+            site.row = rowsSent_ + 1;  // one row per execution: the one that failed
+        else if (site.row > 0)
+            site.row += rowsSent_;
+        site.firstRow = first;
+        site.lastRow = last;
         rows_.clear();
         pendingBytes_ = 0;
-        throw DbError(QStringLiteral("%1 (inserting rows %2 to %3 into %4)").arg(e.text()).arg(rowsSent_ + 1).arg(last).arg(table_));
+        throw DbError(site.row ? e.text() : QStringLiteral("%1 (inserting rows %2 to %3 into %4)").arg(e.text()).arg(first).arg(last).arg(table_),
+                      site);
     }
     rows_.clear();
     pendingBytes_ = 0;
