@@ -422,15 +422,15 @@ Value Value::convertedTo(int t) const
     case ftFloat:
     case ftExtended: return kind() == Kind::Double ? *this : Value(toDouble());
     case ftSingle: {
-        // What a single-precision field stores: the nearest float, read back as
-        // that float's shortest decimal. The largest float written as 3.4028235e38
-        // is the largest float again, not a number past it that the engine refuses;
-        // numbers beyond the float range stay as they are for the engine to refuse.
+        // What a single-precision field stores: the nearest float, sent as exactly
+        // that float. The largest float, read as 3.4028235e38, is the largest float
+        // again, not a number just past it that the engine refuses; numbers beyond
+        // the float range stay as they are for the engine to refuse.
         const double d = toDouble();
         if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()) * (1 + 1e-8))
             return Value(d);
         const float f = float(d);
-        return std::isfinite(f) ? fromFloat(f) : Value(d);
+        return Value(std::isfinite(f) ? double(f) : d);
     }
     case ftCurrency: return Value(toCurrency());
     case ftBCD:

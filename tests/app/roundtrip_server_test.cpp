@@ -64,7 +64,7 @@ const Column kColumns[] = {
     {"i32", Cmp::Int, {"integer", "int", "integer", "integer"}},
     {"dbl", Cmp::Double, {"double", "double", "double precision", "double precision"}},
     {"flt", Cmp::Single, {"float", "float", "real", "float"}},
-    {"dec", Cmp::Decimal, {"decimal(18,6)", "decimal(18,6)", "numeric(18,6)", "numeric(18,6)"}},
+    {"num", Cmp::Decimal, {"decimal(18,6)", "decimal(18,6)", "numeric(18,6)", "numeric(18,6)"}},
     {"txt", Cmp::Text, {"varchar(200)", "varchar(200) character set utf8mb4", "varchar(200)", "varchar(200) character set utf8"}},
     {"memo", Cmp::Text, {"text", "longtext character set utf8mb4", "text", "blob sub_type text character set utf8"}},
     {"ch", Cmp::Text, {"char(1)", "char(1) character set utf8mb4", "char(1)", "char(1) character set utf8"}},
@@ -112,7 +112,7 @@ std::vector<TestRow> valueTable()
                   {"i32", Value(std::numeric_limits<qint32>::max())},
                   {"dbl", Value(std::numeric_limits<double>::max())},
                   {"flt", Value(double(std::numeric_limits<float>::max()))},
-                  {"dec", Value::fromDecimalText("123456789.123456")},
+                  {"num", Value::fromDecimalText("123456789.123456")},
                   {"txt", Value(QString::fromUtf8("\xEF\xBB\xBF" "leading"))},
                   {"memo", Value(longText)},
                   {"ch", Value(QString(QChar(0xFEFF)))},
@@ -124,7 +124,7 @@ std::vector<TestRow> valueTable()
                   {"i32", Value(std::numeric_limits<qint32>::min())},
                   {"dbl", Value(5e-324)},
                   {"flt", Value(1234567.0)},
-                  {"dec", Value::fromDecimalText("-0.000001")},
+                  {"num", Value::fromDecimalText("-0.000001")},
                   {"txt", Value(QString())},
                   {"memo", Value(QStringLiteral(";"))},
                   {"ch", Value(QStringLiteral("x"))},
@@ -135,7 +135,7 @@ std::vector<TestRow> valueTable()
     t.push_back({{{"i64", Value(qint64(0))},
                   {"dbl", Value(0.1)},
                   {"flt", Value(16777216.0)},
-                  {"dec", Value::fromDecimalText("0")},
+                  {"num", Value::fromDecimalText("0")},
                   {"txt", Value(QStringLiteral("tab\there, \"quotes\" and 'quotes', back\\slash"))},
                   {"memo", Value(QStringLiteral("line\r\nbreak\rand\nmore"))},
                   {"bin", Value(QByteArray("\x00", 1))},
@@ -147,8 +147,8 @@ std::vector<TestRow> valueTable()
                   {"dbl", Value(-1.5e-300)},
                   {"memo", Value(QString())}}});
     // Values some engines cannot hold, one kind per row.
-    t.push_back({{{"dbl", Value(-0.0)}, {"flt", Value(-0.0)}}, {Sqlite}, "dbl"});
-    t.push_back({{{"dec", Value::fromDecimalText("999999999999.999999")}}, {Sqlite}, "dec"});
+    t.push_back({{{"dbl", Value(-0.0)}, {"flt", Value(-0.0)}}, {Sqlite, Maria}, "dbl"});
+    t.push_back({{{"num", Value::fromDecimalText("999999999999.999999")}}, {Sqlite}, "num"});
     t.push_back({{{"t", Value(TimeOfDay::of(13, 14, 15, 123456))}, {"ts", Value(stamp(2024, 7, 5, 13, 14, 15, 123456))}},
                  {Fb},
                  "t"});
@@ -157,7 +157,7 @@ std::vector<TestRow> valueTable()
 
 Row rowValues(const TestRow& r, int id)
 {
-    Row row(size_t(kColumnCount));
+    Row row(static_cast<size_t>(kColumnCount));
     row[0] = Value(id);
     for (const auto& [name, v] : r.values)
         row[size_t(columnIndex(name.c_str()))] = v;
@@ -332,8 +332,8 @@ TEST_F(RoundTrip, HostileValuesBetweenEveryPairOfEngines)
                 // Row by row every row before the failing one is stored; a batch
                 // stores whole batches only.
                 const size_t expected = !stopAt ? sourceRows[a].size() : batch ? size_t((stopAt - 1) / batch * batch) : size_t(stopAt - 1);
-                ASSERT_EQ(copied.size(), expected) << where << ": " << r.error.toStdString();
-                for (size_t row = 0; row < copied.size(); ++row)
+                EXPECT_EQ(copied.size(), expected) << where << ": " << r.error.toStdString();
+                for (size_t row = 0; row < copied.size() && row < sourceData[a].size(); ++row)
                     for (int col = 0; col < kColumnCount; ++col)
                         EXPECT_EQ(difference(kColumns[col], sourceData[a][row][size_t(col)], copied[row][size_t(col)]), QString())
                             << where << ", row " << row + 1 << ", column " << kColumns[col].name;

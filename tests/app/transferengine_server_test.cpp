@@ -217,10 +217,14 @@ TEST_P(TransferServer, ErrorInTheMiddleWithAndWithoutBatches)
         rows.push_back({Value(i), Value(i * 10)});
     insertRows(*c, "xfer_nums", rows);
 
+    // In a batch, PostgreSQL (COPY's line) and Firebird (rows of a short batch go
+    // one by one) tell the failing row; a MariaDB array insert does not for a
+    // duplicate key, so the batch's rows are named.
+    const char* batchWhere = e().params == kMaria.params ? "Storing source rows 51 to 60 in " : "Source row 57, storing it in ";
     struct Case { int batch; qint64 stored; const char* where; const char* tail; };
     const Case cases[] = {
         {0, 56, "Source row 57, storing it in ", "(56 rows stored)"},
-        {10, 50, "Storing source rows 51 to ", "(the open batch was rolled back; 50 rows committed)"},
+        {10, 50, batchWhere, "(the open batch was rolled back; 50 rows committed)"},
     };
     for (const Case& k : cases) {
         c->execute("DELETE FROM xfer_keyed");

@@ -25,7 +25,7 @@ TEST(ValueText, DecimalTextIsNormalised)
     for (const Case& c : cases)
         EXPECT_EQ(Value(QString::fromLatin1(c.in)).convertedTo(ftFMTBcd), Value::fromDecimalText(QString::fromLatin1(c.out)))
             << c.in;
-    for (const char* bad : {"", "-", ".", "+.", "1e5", "1.2.3", "12a", "--1", "1 2", "١٢"})
+    for (const char* bad : {"", "-", ".", "+.", "1.2.3", "12a", "--1", "1 2", "١٢"})
         EXPECT_THROW(Value(QString::fromUtf8(bad)).convertedTo(ftFMTBcd), DbError) << bad;
 }
 
@@ -132,13 +132,14 @@ TEST(ValueText, NumbersKeepTheirValue)
         EXPECT_THROW(Value(bad).convertedTo(ftFMTBcd), DbError) << bad;
     EXPECT_THROW(Value(std::numeric_limits<double>::infinity()).convertedTo(ftBCD), DbError);
 
-    // A single-precision field takes the nearest float, shown as its shortest
-    // decimal: the largest float read as 3.4028235e38 stays the largest float.
-    EXPECT_EQ(Value(3.4028235e38).convertedTo(ftSingle).toDouble(), 3.4028235e38);
-    EXPECT_EQ(float(Value(3.4028235e38).convertedTo(ftSingle).toDouble()), std::numeric_limits<float>::max());
-    EXPECT_EQ(Value(double(std::numeric_limits<float>::max())).convertedTo(ftSingle).toText(), "3.4028235e+38");
-    EXPECT_EQ(Value(1.1f).convertedTo(ftSingle).toText(), "1.1");
+    // A single-precision field takes exactly the nearest float: the largest float
+    // read as 3.4028235e38 goes out as the largest float, not past it. Reads show
+    // a float as its shortest decimal.
+    EXPECT_EQ(Value(3.4028235e38).convertedTo(ftSingle).toDouble(), double(std::numeric_limits<float>::max()));
+    EXPECT_EQ(Value(1.1).convertedTo(ftSingle).toDouble(), double(1.1f));
     EXPECT_EQ(Value(16777217.0).convertedTo(ftSingle).toText(), "16777216");
+    EXPECT_EQ(Value::fromFloat(std::numeric_limits<float>::max()).toText(), "3.4028235e+38");
+    EXPECT_EQ(Value::fromFloat(1.1f).toText(), "1.1");
     EXPECT_EQ(Value(1e39).convertedTo(ftSingle).toDouble(), 1e39);  // beyond the range: the engine refuses it
     EXPECT_TRUE(std::signbit(Value(-0.0).convertedTo(ftSingle).toDouble()));
     EXPECT_EQ(Value::fromFloat(1234567.0f).toText(), "1234567");

@@ -1,5 +1,6 @@
 #include "db/mysql/mysqlstatement.h"
 #include <QRegularExpression>
+#include <optional>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,14 @@ namespace {
 
 constexpr int kBatchRows = 1000;
 constexpr qint64 kBatchBytes = 4 * 1024 * 1024;
+
+// MariaDB stores -0.0 as 0: refused rather than changed.
+double storableDouble(double d)
+{
+    if (d == 0 && std::signbit(d))
+        throw DbError(QStringLiteral("MariaDB stores -0 as 0"));
+    return d;
+}
 
 MYSQL_TIME toMysqlTime(const Value& v, enum_mysql_timestamp_type type)
 {
@@ -60,7 +69,7 @@ struct ParamBinding {
                 b.buffer = &ints.back();
                 break;
             case Value::Kind::Double:
-                doubles.push_back(v.toDouble());
+                doubles.push_back(storableDouble(v.toDouble()));
                 b.buffer_type = MYSQL_TYPE_DOUBLE;
                 b.buffer = &doubles.back();
                 break;
@@ -173,8 +182,20 @@ qint64 MysqlStatement::execute(const Row& params)
         connection_->failWith(QStringLiteral("the statement has %1 parameters but %2 values were given: %3")
                                   .arg(paramCount_).arg(params.size()).arg(sql_.left(200)));
     connection_->claim();
-    ParamBinding binding(params);
-    if (paramCount_ && mysql_stmt_bind_param(stmt_, binding.binds.data()))
+    std::optional<ParamBinding> binding;
+    for (size_t i = 0; i < params.size() && !binding; ++i) {
+        if (params[i].kind() == Value::Kind::Double && params[i].toDouble() == 0 && std::signbit(params[i].toDouble())) {
+            StoreSite site;
+            site.value = int(i);
+            try {
+                connection_->failWith(QStringLiteral("MariaDB stores -0 as 0"));
+            } catch (const DbError& e) {
+                throw DbError(e.text(), site);
+            }
+        }
+    }
+    binding.emplace(params);
+    if (paramCount_ && mysql_stmt_bind_param(stmt_, binding->binds.data()))
         fail();
     if (mysql_stmt_execute(stmt_))
         fail();
@@ -276,6 +297,8 @@ void MysqlBulkWriter::flush()
             site.row = rowsSent_ + 1;  // one row per execution: the one that failed
         else if (site.row > 0)
             site.row += rowsSent_;
+        if (site.column.isEmpty() && site.value >= 0 && site.value < columns_.size())
+            site.column = columns_[site.value];
         site.firstRow = first;
         site.lastRow = last;
         rows_.clear();
@@ -317,8 +340,19 @@ void MysqlBulkWriter::sendArray()
                 break;
             case BindKind::Double:
                 doubles[c].resize(nRows);
-                for (size_t r = 0; r < nRows; ++r)
+                for (size_t r = 0; r < nRows; ++r) {
                     doubles[c][r] = rows_[r][c].isNull() ? 0.0 : rows_[r][c].toDouble();
+                    if (doubles[c][r] == 0 && std::signbit(doubles[c][r])) {
+                        StoreSite site;
+                        site.row = qint64(r) + 1;
+                        site.column = columns_[int(c)];
+                        try {
+                            connection_->failWith(QStringLiteral("MariaDB stores -0 as 0"));
+                        } catch (const DbError& e) {
+                            throw DbError(e.text(), site);
+                        }
+                    }
+                }
                 b.buffer_type = MYSQL_TYPE_DOUBLE;
                 b.buffer = doubles[c].data();
                 break;
@@ -339,7 +373,15 @@ void MysqlBulkWriter::sendArray()
                 break;
             }
         } catch (const DbError& e) {
-            connection_->failWith(QStringLiteral("column %1: %2").arg(columns_[int(c)], e.text()));
+            if (e.site().row)
+                throw;
+            StoreSite site;
+            site.column = columns_[int(c)];
+            try {
+                connection_->failWith(QStringLiteral("column %1: %2").arg(columns_[int(c)], e.text()));
+            } catch (const DbError& again) {
+                throw DbError(again.text(), site);
+            }
         }
     }
     unsigned int arraySize = unsigned(nRows);
