@@ -3,6 +3,7 @@
 #include "app/transferrows.h"
 #include "db/query.h"
 #include <algorithm>
+#include <deque>
 #include <limits>
 
 namespace movaro {
@@ -75,9 +76,23 @@ public:
             firstPending_ = sourceRow;
         }
         lastPending_ = sourceRow;
+        // The batch's newest rows are kept (their values are shared, not copied)
+        // so that a failed row can be tried value by value to find the column.
+        recent_.push_back(row);
+        if (recent_.size() > kRecentRows)
+            recent_.pop_front();
         bulk_->addRow(row);
         if (++pending_ >= batch_)
             commit();
+    }
+
+    // A row of the open (or just rolled back) batch, if still kept.
+    const Row* pendingRow(qint64 sourceRow) const
+    {
+        const qint64 back = lastPending_ - sourceRow;
+        if (back < 0 || back >= qint64(recent_.size()))
+            return nullptr;
+        return &recent_[recent_.size() - 1 - size_t(back)];
     }
 
     // Stores what is pending (batch mode) and ends the open transaction.
@@ -88,11 +103,12 @@ public:
         bulk_->flush();
         c_.commit();
         open_ = false;
+        recent_.clear();
         stored_ += pending_;
         pending_ = 0;
     }
 
-    // Drops the open batch.
+    // Drops the open batch (its rows stay for pendingRow()).
     void abort()
     {
         if (!open_)
@@ -122,6 +138,12 @@ public:
     {
         if (open_ || columns_.size() > 200)
             return -1;
+        // The statement an engine quotes in its message differs, the failure not.
+        auto failure = [](const QString& text) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("Statement: ")); });
+            return lines.join(QLatin1Char('\n'));
+        };
         for (int i = 0; i < columns_.size(); ++i) {
             if (row[size_t(i)].isNull())
                 continue;
@@ -138,7 +160,7 @@ public:
             } catch (const DbError&) {
                 return -1;
             }
-            if (got == error)
+            if (!got.isEmpty() && failure(got) == failure(error))
                 return i;
         }
         return -1;
@@ -153,12 +175,15 @@ private:
     std::unique_ptr<BulkWriter> bulk_;
     bool open_ = false;
     qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0;
+    static constexpr size_t kRecentRows = 1000;
+    std::deque<Row> recent_;
 };
 
 TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
 
 QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const TransferPlan& plan,
-                                        const std::vector<TransferOp>& ops, qint64 rowsRead, const Row* storing)
+                                        const std::vector<TransferOp>& ops, qint64 rowsRead, const Row* storing,
+                                        bool batchWasOpen)
 {
     // Which source rows: the one stored on its own, the one the engine named
     // within a batch (the writer is given every source row in order, so its
@@ -172,7 +197,7 @@ QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const 
     } else if (site.firstRow > 0 && site.firstRow < site.lastRow) {
         first = site.firstRow;
         last = site.lastRow;
-    } else if (writer.batchOpen() && writer.firstPending() < writer.lastPending()) {
+    } else if (batchWasOpen && writer.firstPending() < writer.lastPending()) {
         first = writer.firstPending();
         last = writer.lastPending();
     } else {
@@ -185,10 +210,15 @@ QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const 
         for (int i = 0; i < writer.columns().size() && column < 0; ++i)
             if (writer.columns()[i].compare(site.column, Qt::CaseInsensitive) == 0)
                 column = i;
-    if (site.column.isEmpty() && site.value >= 0 && site.value < writer.columns().size() && !writer.batchMode())
+    if (site.column.isEmpty() && site.value >= 0 && site.value < writer.columns().size() && !writer.batchMode()) {
         column = site.value;
-    else if (site.column.isEmpty() && !writer.batchMode() && storing)
-        column = writer.culprit(*storing, e.text());
+    } else if (site.column.isEmpty() && row) {
+        // The engine did not name the column: the row's values are tried alone
+        // (the batch, if any, is rolled back by now).
+        const Row* values = writer.batchMode() ? writer.pendingRow(row) : storing;
+        if (values)
+            column = writer.culprit(*values, e.text());
+    }
     QString where = row ? QStringLiteral("Source row %1, storing it in %2").arg(row).arg(s_.targetTable)
                         : QStringLiteral("Storing source rows %1 to %2 in %3").arg(first).arg(last).arg(s_.targetTable);
     if (column >= 0) {
@@ -401,8 +431,12 @@ void TransferEngine::copyRows(TransferResult& r)
                         .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
         else if (failure)
             where = QStringLiteral("Source row %1").arg(failure->row);
-        else
-            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing);
+        else {
+            // Rolled back first: finding the column may try the row's values.
+            const bool wasOpen = writer->batchOpen();
+            writer->abort();
+            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen);
+        }
         if (failure)
             r.rowsRead = failure->row;
         const bool batch = writer->batchMode();

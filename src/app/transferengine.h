@@ -74,7 +74,8 @@ private:
     // "Source row N, storing it in T, column "c" (mapping entry K "...")" or
     // "Storing source rows A to B in T, ..." for a failed store.
     QString storeErrorPlace(Writer& writer, const db::DbError& e, const TransferPlan& plan,
-                            const std::vector<TransferOp>& ops, qint64 rowsRead, const db::Row* storing);
+                            const std::vector<TransferOp>& ops, qint64 rowsRead, const db::Row* storing,
+                            bool batchWasOpen);
 
     TransferSetup s_;
     LogSink log_;

@@ -62,7 +62,16 @@ struct Timestamp {
     // "yyyy-MM-dd HH:mm:ss[.zzz|.zzzzzz]" and "+hh:mm" when zoned.
     QString toText() const;
 
-    bool operator==(const Timestamp&) const = default;
+    // Values without a zone are equal when their wall clocks are; zoned ones when
+    // they are the same instant (a zoned column keeps the instant, not the offset
+    // it was written with). A zoned value never equals one without a zone.
+    bool operator==(const Timestamp& o) const
+    {
+        if (zoned != o.zoned)
+            return false;
+        return zoned ? date.isValid() == o.date.isValid() && instantKey() == o.instantKey()
+                     : date == o.date && time == o.time;
+    }
 };
 
 // Reads the date-time texts people and engines write: ISO "2023-07-05",

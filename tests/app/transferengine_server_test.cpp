@@ -366,3 +366,45 @@ TEST_P(TransferServer, MissingFieldStopsBeforeAnyRow)
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransferServer, ::testing::ValuesIn(kEngines),
                          [](const auto& info) { return std::string(info.param->name); });
+
+// A value the target column cannot take names the source row, the column and its
+// mapping entry, stored one by one or in batches, whether or not the engine's own
+// message names the column or knows the row within the batch.
+TEST_P(TransferServer, StoreErrorsNameTheSourceRowAndTheColumn)
+{
+    auto c = connectTo(e().params());
+    const bool fb = e().params == kFb.params;
+    const QString text = fb ? "varchar(40) character set utf8" : "varchar(40)";
+    const QString shortText = fb ? "varchar(5) character set utf8" : "varchar(5)";
+    createTable(*c, e(), "xfer_wide", "id integer, txt " + text + ", amount numeric(12,2)");
+    createTable(*c, e(), "xfer_narrow", "id integer, txt " + shortText + ", amount numeric(5,2)");
+    struct Case { const char* column; Row bad; };
+    const Case cases[] = {
+        {"txt", {Value(8), Value("much too long"), Value::fromDecimalText("1.00")}},
+        {"amount", {Value(8), Value("short"), Value::fromDecimalText("123456.78")}},
+    };
+    for (const Case& k : cases) {
+        c->execute("DELETE FROM xfer_wide");
+        std::vector<Row> rows;
+        for (int i = 1; i <= 7; ++i)
+            rows.push_back({Value(i), Value("ok"), Value::fromDecimalText("9.99")});
+        rows.push_back(k.bad);
+        insertRows(*c, "xfer_wide", rows);
+        for (int batch : {0, 3}) {
+            c->execute("DELETE FROM xfer_narrow");
+            TransferSetup s = setup(e(), "xfer_wide order by id", e(), "xfer_narrow");
+            s.commitEvery = batch;
+            Outcome r = run(s);
+            const std::string where = std::string(e().name) + " " + k.column + (batch ? " batch" : " row by row") + ": "
+                                      + r.result.error.toStdString();
+            EXPECT_FALSE(r.result.ok) << where;
+            EXPECT_TRUE(r.result.error.startsWith("Source row 8, storing it in ")) << where;
+            EXPECT_TRUE(r.result.error.contains(QStringLiteral("column \"%1\"").arg(QLatin1String(k.column)), Qt::CaseInsensitive))
+                << where;
+            EXPECT_TRUE(r.result.error.contains(QStringLiteral("(mapping entry %1 ").arg(k.column == QLatin1String("txt") ? 2 : 3)))
+                << where;
+            EXPECT_LE(r.result.error.count("Context:"), 1) << where;
+            EXPECT_EQ(r.result.rowsStored, batch ? 6 : 7) << where;
+        }
+    }
+}

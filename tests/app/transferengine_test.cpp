@@ -431,7 +431,9 @@ TEST_F(SqliteTransfer, ErrorInTheMiddleKeepsTheRowsBefore)
     Recorded r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 56);
-    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t: ")) << r.result.error.toStdString();
+    // The check names no column: the value that fails alone is found.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t, column \"val\" (mapping entry 2 \"val [ftInteger] >> val [ftInteger]\"): "))
+        << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.contains("CHECK constraint failed")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(56 rows stored)"));
     EXPECT_EQ(count("t"), 56);
@@ -494,7 +496,8 @@ TEST_F(SqliteTransfer, CommitBatches)
     r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 80);
-    EXPECT_TRUE(r.result.error.startsWith("Storing source rows 81 to 87 in t: ")) << r.result.error.toStdString();
+    // The failing row of the batch is known, and its column.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 87, storing it in t, column \"id\" (mapping entry 1 ")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(the open batch was rolled back; 80 rows committed)")) << r.result.error.toStdString();
     EXPECT_EQ(count("t"), 81);  // the 80 and the row that was there
     EXPECT_EQ(rows("select max(id) from t where id < 87")[0][0], Value(80));

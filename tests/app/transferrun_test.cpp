@@ -161,7 +161,7 @@ TEST(TransferRun, ErrorIsShownAndTheRowsBeforeStay)
     ASSERT_EQ(w.prompts.shown.size(), 1u);
     const QString err = w.prompts.shown[0].text;
     EXPECT_EQ(w.prompts.shown[0].kind, "error");
-    EXPECT_TRUE(err.startsWith("Source row 120, storing it in items: ")) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("Source row 120, storing it in items, column \"id\" (mapping entry 1 ")) << err.toStdString();
     EXPECT_TRUE(err.endsWith("(119 rows stored)")) << err.toStdString();
     EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 119);
     EXPECT_EQ(logLines(w.form->memPriebeh).last(), err);
