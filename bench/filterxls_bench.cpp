@@ -1,7 +1,7 @@
 // Throughput of the filter expression (rows per second) and of the .xls export
 // (a full sheet of 16,383 rows by 10 columns). Prints the timings; asserts nothing.
 #include "db/memtable.h"
-#include "db/rowfilter.h"
+#include "db/filterexpression.h"
 #include "grid/xlsexport.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

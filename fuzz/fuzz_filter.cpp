@@ -2,7 +2,7 @@
 // against rows of every kind of value, NULLs included. DbError is the compiler's answer
 // to bad text; a crash, a hang, a sanitizer report or another exception is a finding.
 #include "db/dberror.h"
-#include "db/rowfilter.h"
+#include "db/filterexpression.h"
 
 #include <cstddef>
 #include <cstdint>

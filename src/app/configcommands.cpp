@@ -1,11 +1,11 @@
 // The main window's configuration commands: Save and Open of the six
 // configuration files, emptying the target table, and the code export.
-#include "app/dlpcode.h"
+#include "workbench/dlpcode.h"
 #include "app/mainform.h"
-#include "app/prompter.h"
-#include "app/targetdeletion.h"
+#include "ui/prompter.h"
+#include "workbench/targetdeletion.h"
 #include "db/textfile.h"
-#include "app/transferconfig.h"
+#include "workbench/transferconfig.h"
 #include "catalogue/dm1.h"
 #include "catalogue/programdir.h"
 #include "lang/resstr.h"

@@ -1,11 +1,11 @@
 #include "app/mainform.h"
 #include "app/about.h"
-#include "app/prompter.h"
+#include "ui/prompter.h"
 #include "catalogue/dm1.h"
 #include "catalogue/programdir.h"
 #include "lang/langstate.h"
-#include "lang/lngapply.h"
-#include "lang/lngeditor.h"
+#include "ui/lang/lngapply.h"
+#include "ui/lang/lngeditor.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

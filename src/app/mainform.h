@@ -1,6 +1,6 @@
 #pragma once
 // TForm1: the transfer workbench, the program's one main window.
-#include "lang/localizedform.h"
+#include "ui/lang/localizedform.h"
 #include <QMainWindow>
 
 class QCheckBox;

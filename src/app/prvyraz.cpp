@@ -1,9 +1,9 @@
 #include "app/prvyraz.h"
-#include "app/mappingentry.h"
+#include "transfer/mappingentry.h"
 #include "catalogue/dm1.h"
 #include "lang/langstate.h"
-#include "lang/lngapply.h"
-#include "lang/lngeditor.h"
+#include "ui/lang/lngapply.h"
+#include "ui/lang/lngeditor.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

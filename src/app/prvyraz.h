@@ -1,7 +1,7 @@
 #pragma once
 // TForm3: the add-expression dialog. Builds one mapping entry: a source field, or
 // a constant, for a target field.
-#include "lang/localizedform.h"
+#include "ui/lang/localizedform.h"
 #include <QDialog>
 
 class QComboBox;

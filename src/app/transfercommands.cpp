@@ -1,9 +1,9 @@
 // The main window's transfer commands: Run on either tab, Stop, the commit-batch
 // setting, and what the window shows and locks while a run is going.
 #include "app/mainform.h"
-#include "app/prompter.h"
+#include "ui/prompter.h"
 #include "app/transferrun.h"
-#include "app/workbenchsql.h"
+#include "workbench/workbenchsql.h"
 #include "catalogue/dm1.h"
 #include "lang/resstr.h"
 #include <QAction>

@@ -3,7 +3,7 @@
 // hands its progress and log lines back to the window's thread. Reports that
 // come faster than the window takes them are merged: the newest counters win and
 // the log keeps its newest lines, so neither the run nor memory waits on painting.
-#include "app/transferengine.h"
+#include "transfer/transferengine.h"
 #include <QObject>
 #include <QStringList>
 #include <memory>

@@ -1,10 +1,10 @@
 // The workbench handlers of the main window: choosing a server, a database and a
 // table on each side, the field lists, and building the mapping list.
 #include "app/mainform.h"
-#include "app/mappingentry.h"
-#include "app/prompter.h"
+#include "transfer/mappingentry.h"
+#include "ui/prompter.h"
 #include "app/prvyraz.h"
-#include "app/workbenchsql.h"
+#include "workbench/workbenchsql.h"
 #include "catalogue/dm1.h"
 #include "lang/resstr.h"
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // DataSet: a client-side row set with a cursor, edit states, bookmarks, a filter
 // text and index field names. Query and MemTable fill it; grids observe it.
 #include "db/driver.h"
-#include "db/rowfilter.h"
+#include "db/filterexpression.h"
 #include <QList>
 #include <deque>
 #include <memory>

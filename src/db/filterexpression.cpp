@@ -12,7 +12,7 @@
 // and the longest name that fits wins, so names with blanks work unquoted. A bare
 // word that names no field is an error, caught when the text is set, rather than a
 // condition that silently matches nothing.
-#include "db/rowfilter.h"
+#include "db/filterexpression.h"
 #include "db/dberror.h"
 #include <QRegularExpression>
 #include <optional>

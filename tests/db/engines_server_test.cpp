@@ -2,7 +2,7 @@
 // the parameters a catalogue row gives, list databases and tables, open a table,
 // check every column's type code, read values back, insert with a prepared
 // statement and in bulk, and delete a row through the query.
-#include "app/workbenchsql.h"
+#include "workbench/workbenchsql.h"
 #include "catalogue/dm1.h"
 #include "db/connection.h"
 #include "db/query.h"

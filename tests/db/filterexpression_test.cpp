@@ -1,6 +1,6 @@
 #include "db/dberror.h"
 #include "db/memtable.h"
-#include "db/rowfilter.h"
+#include "db/filterexpression.h"
 #include <gtest/gtest.h>
 
 using namespace movaro::db;

@@ -1,5 +1,5 @@
 // The MariaDB/MySQL driver against the real test server.
-#include "app/workbenchsql.h"
+#include "workbench/workbenchsql.h"
 #include "catalogue/dm1.h"
 #include "db/dberror.h"
 #include "servertest.h"

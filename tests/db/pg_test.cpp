@@ -1,7 +1,7 @@
 // The PostgreSQL driver against the real test server.
 #include "catalogue/dm1.h"
 #include "db/dberror.h"
-#include "app/workbenchsql.h"
+#include "workbench/workbenchsql.h"
 #include "servertest.h"
 #include <limits>
 

@@ -1,5 +1,5 @@
 // The store of condition rows against real editor widgets.
-#include "filter/grdfilterstruct.h"
+#include "ui/filter/grdfilterstruct.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>

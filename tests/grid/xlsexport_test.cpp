@@ -4,7 +4,7 @@
 #include "db/memtable.h"
 #include "db/query.h"
 #include "grid/xlsexport.h"
-#include "grid/xlsopen.h"
+#include "ui/grid/xlsopen.h"
 #include "grid/xlswriter.h"
 #include "support/testsupport.h"
 #include <cmath>

@@ -1,7 +1,7 @@
 // Applying a language table to a live Qt form, and collecting a form's texts.
-#include "lang/formcomponents.h"
-#include "lang/lngapply.h"
-#include "lang/lngeditor.h"
+#include "ui/lang/formcomponents.h"
+#include "ui/lang/lngapply.h"
+#include "ui/lang/lngeditor.h"
 #include "lang/lngtable.h"
 #include "langfixture.h"
 #include "testforms.h"

@@ -3,7 +3,7 @@
 // built-in table.
 #include "db/codepage.h"
 #include "lang/builtinlng.h"
-#include "lang/lngeditor.h"
+#include "ui/lang/lngeditor.h"
 #include "lang/lngtable.h"
 #include "lang/lngunit.h"
 #include "langfixture.h"

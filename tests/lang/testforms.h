@@ -3,7 +3,7 @@
 // control the language table names, under names the tests choose.
 #include "db/datasetmodel.h"
 #include "db/memtable.h"
-#include "lang/localizedform.h"
+#include "ui/lang/localizedform.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 // Test helpers: a scripted prompter, and the parameters of the test servers.
-#include "app/prompter.h"
+#include "ui/prompter.h"
 #include <QStringList>
 #include <deque>
 #include <functional>

@@ -1,0 +1,181 @@
+// movaro-transfer: runs the saved transfer configuration of a folder without a
+// window. Log lines go to standard output; the progress bar and errors go to
+// standard error. Exit status: 0 done, 1 the run or its set-up failed, 2 wrong
+// arguments, 130 stopped by Ctrl+C (the rows copied so far stay stored).
+#include "workbench/savedtransfer.h"
+#include "catalogue/programdir.h"
+#include "db/dberror.h"
+#include "lang/builtinlng.h"
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace movaro;
+
+namespace {
+
+std::atomic<bool>* stopFlag = nullptr;
+
+void onInterrupt(int)
+{
+    if (stopFlag)
+        stopFlag->store(true, std::memory_order_relaxed);
+}
+
+// A message of the main window in the chosen language, from its built-in table
+// (rows "Id;Componame;Formname;Typecompo;Text_sk;Text_cz;").
+QString windowMessage(const QString& name, bool slovak)
+{
+    for (const QString& line : sMain_Lng().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(';'));
+        if (f.size() >= 6 && f[1] == name)
+            return slovak ? f[4] : f[5];
+    }
+    return name;
+}
+
+class Terminal {
+public:
+    explicit Terminal(bool bar) : bar_(bar && isatty(fileno(stderr))) {}
+
+    void lines(const QStringList& lines)
+    {
+        clearBar();
+        qsizetype size = 0;
+        for (const QString& l : lines)
+            size += l.size() + 1;
+        QString text;
+        text.reserve(size);
+        for (const QString& l : lines)
+            text.append(l).append(QLatin1Char('\n'));
+        const QByteArray out = text.toUtf8();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        std::fflush(stdout);
+        drawBar();
+    }
+
+    void progress(const TransferProgress& p)
+    {
+        last_ = p;
+        drawBar();
+    }
+
+    void done() { clearBar(); }
+
+private:
+    void drawBar()
+    {
+        if (!bar_ || last_.iMax <= 0)
+            return;
+        constexpr int width = 40;
+        const double part = std::min(1.0, double(last_.iPos) / double(last_.iMax));
+        const int filled = int(part * width);
+        QByteArray b = "\r[" + QByteArray(filled, '#') + QByteArray(width - filled, '-') + "] ";
+        b += QByteArray::number(int(part * 100)).rightJustified(3, ' ') + "%  " + last_.lblPriebehText().toUtf8();
+        std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void clearBar()
+    {
+        if (shown_) {
+            std::fputs("\r\033[K", stderr);
+            shown_ = false;
+        }
+    }
+
+    bool bar_;
+    bool shown_ = false;
+    TransferProgress last_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("movaro-transfer"));
+
+    QCommandLineParser cl;
+    cl.setApplicationDescription(QStringLiteral(
+        "Runs the transfer saved in FOLDER (RepCfg.ini, its five companions and the catalogue RepConn.ini) "
+        "without a window. FOLDER defaults to the program folder ($MOVARO_HOME or the executable's folder)."));
+    cl.addHelpOption();
+    cl.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("Folder of the saved configuration."), QStringLiteral("[FOLDER]"));
+    const QCommandLineOption commitOpt(QStringList{QStringLiteral("c"), QStringLiteral("commit-every")},
+                                       QStringLiteral("Commit every N rows through the target's bulk path; 0 stores each row "
+                                                      "on its own. Default: the configuration's CommitEvery."),
+                                       QStringLiteral("N"));
+    const QCommandLineOption noRowLog(QStringLiteral("no-row-log"),
+                                      QStringLiteral("Leave out the per-row \"[FIELD]=value\" log lines."));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("No progress bar."));
+    const QCommandLineOption slovak(QStringLiteral("sk"), QStringLiteral("Start and end lines in Slovak."));
+    cl.addOptions({commitOpt, noRowLog, quiet, slovak});
+    cl.process(app);
+
+    const QStringList args = cl.positionalArguments();
+    if (args.size() > 1) {
+        std::fprintf(stderr, "movaro-transfer: one folder expected, %d given\n", int(args.size()));
+        return 2;
+    }
+    const QString folder = args.isEmpty() ? programDir() : args.first();
+    int commitEvery = -1;  // the configuration's setting
+    if (cl.isSet(commitOpt)) {
+        bool ok = false;
+        commitEvery = cl.value(commitOpt).toInt(&ok);
+        if (!ok || commitEvery < 0) {
+            std::fprintf(stderr, "movaro-transfer: --commit-every needs a whole number >= 0, not \"%s\"\n",
+                         cl.value(commitOpt).toUtf8().constData());
+            return 2;
+        }
+    }
+
+    SavedTransfer saved;
+    try {
+        saved = loadSavedTransfer(folder);
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "movaro-transfer: %s\n", e.text().toUtf8().constData());
+        return 1;
+    }
+    TransferSetup& s = saved.setup;
+    if (commitEvery >= 0)
+        s.commitEvery = commitEvery;
+    s.rowLog = !cl.isSet(noRowLog);
+    s.startText = windowMessage(QStringLiteral("rsStartPrevodu"), cl.isSet(slovak));
+    s.endText = windowMessage(QStringLiteral("rsKoniecPrevodu"), cl.isSet(slovak));
+
+    std::fprintf(stderr, "Source: %s\nTarget: %s (%s)\n", saved.sourceDescription.toUtf8().constData(),
+                 saved.targetDescription.toUtf8().constData(),
+                 s.commitEvery > 0 ? QStringLiteral("commit every %1 rows").arg(s.commitEvery).toUtf8().constData()
+                                   : "each row stored on its own");
+
+    Terminal term(!cl.isSet(quiet));
+    TransferEngine engine(s);
+    engine.setLogSink([&](const QStringList& lines) { term.lines(lines); });
+    engine.setProgressSink([&](const TransferProgress& p) { term.progress(p); });
+    stopFlag = &engine.stopFlag();
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    QElapsedTimer clock;
+    clock.start();
+    const TransferResult r = engine.run();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    stopFlag = nullptr;
+    term.done();
+    const double seconds = clock.elapsed() / 1000.0;
+    if (!r.ok) {
+        std::fprintf(stderr, "movaro-transfer: %s\n", r.error.toUtf8().constData());
+        return 1;
+    }
+    std::fprintf(stderr, "%lld rows stored in %.2f s (%.0f rows/s)\n", r.rowsStored, seconds,
+                 seconds > 0 ? double(r.rowsStored) / seconds : 0.0);
+    return r.stopped ? 130 : 0;
+}

@@ -1,0 +1,458 @@
+#include "transfer/transferengine.h"
+#include "transfer/mappingentry.h"
+#include "transfer/transferrows.h"
+#include "db/query.h"
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+namespace movaro {
+
+using namespace movaro::db;
+
+namespace {
+
+bool sameSqliteFile(const ParamList& a, const ParamList& b)
+{
+    const QString id = QStringLiteral("DriverID"), file = QStringLiteral("Database");
+    return paramValue(a, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        && paramValue(b, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+        && paramValue(a, file) == paramValue(b, file);
+}
+
+std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
+{
+    try {
+        auto c = driverFor(paramValue(params, QStringLiteral("DriverID")))->connect(params);
+        for (const QString& st : init)
+            c->execute(st);
+        return c;
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Connecting to the %1 (%2): %3").arg(QLatin1String(side), Connection::describe(params), e.text()));
+    }
+}
+
+QString rowsWord(qint64 n)
+{
+    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
+}
+
+} // namespace
+
+
+// Stores target rows: one execution of a prepared INSERT per row, or the engine's
+// bulk path inside transactions of `batch` rows.
+class TransferEngine::Writer {
+public:
+    Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch)
+        : c_(c), table_(table), columns_(columns), batch_(batch)
+    {
+        if (batch_ > 0) {
+            bulk_ = c_.bulkInsert(table, columns, types);
+        } else {
+            QStringList cols, marks;
+            for (const QString& col : columns) {
+                cols << c_.quoteIdentifier(col);
+                marks << QStringLiteral("?");
+            }
+            insert_ = c_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(c_.quoteIdentifier(table), cols.join(QStringLiteral(", ")),
+                                          marks.join(QStringLiteral(", "))));
+        }
+    }
+
+    ~Writer() { abort(); }
+
+    void add(const Row& row, qint64 sourceRow)
+    {
+        if (!bulk_) {
+            insert_->execute(row);
+            ++stored_;
+            return;
+        }
+        if (!open_) {
+            c_.beginTransaction();
+            open_ = true;
+            firstPending_ = sourceRow;
+        }
+        lastPending_ = sourceRow;
+        // The batch's newest rows are kept (their values are shared, not copied)
+        // so that a failed row can be tried value by value to find the column.
+        recent_.push_back(row);
+        if (recent_.size() > kRecentRows)
+            recent_.pop_front();
+        bulk_->addRow(row);
+        if (++pending_ >= batch_)
+            commit();
+    }
+
+    // A row of the open (or just rolled back) batch, if still kept.
+    const Row* pendingRow(qint64 sourceRow) const
+    {
+        const qint64 back = lastPending_ - sourceRow;
+        if (back < 0 || back >= qint64(recent_.size()))
+            return nullptr;
+        return &recent_[recent_.size() - 1 - size_t(back)];
+    }
+
+    // Stores what is pending (batch mode) and ends the open transaction.
+    void commit()
+    {
+        if (!open_)
+            return;
+        bulk_->flush();
+        c_.commit();
+        open_ = false;
+        recent_.clear();
+        stored_ += pending_;
+        pending_ = 0;
+    }
+
+    // Drops the open batch (its rows stay for pendingRow()).
+    void abort()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        pending_ = 0;
+        try {
+            c_.rollback();
+        } catch (const DbError&) {
+            // The engine may already have ended the transaction with the error.
+        }
+    }
+
+    bool batchMode() const { return bulk_ != nullptr; }
+    bool batchOpen() const { return open_; }
+    qint64 stored() const { return stored_; }
+    qint64 firstPending() const { return firstPending_; }
+    qint64 lastPending() const { return lastPending_; }
+    const QString& table() const { return table_; }
+    const QStringList& columns() const { return columns_; }
+
+    // The column of `row` that makes an insert fail with `error` when the engine
+    // did not name it: each value is tried alone in a transaction that is rolled
+    // back, and the one that fails with the same message is the one. -1 when no
+    // single value does (a constraint over several columns, a lost session).
+    int culprit(const Row& row, const QString& error)
+    {
+        if (open_ || columns_.size() > 200)
+            return -1;
+        // The statement an engine quotes in its message differs, the failure not.
+        auto failure = [](const QString& text) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("Statement: ")); });
+            return lines.join(QLatin1Char('\n'));
+        };
+        for (int i = 0; i < columns_.size(); ++i) {
+            if (row[size_t(i)].isNull())
+                continue;
+            QString got;
+            try {
+                c_.beginTransaction();
+                c_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(c_.quoteIdentifier(table_), c_.quoteIdentifier(columns_[i])),
+                           Row{row[size_t(i)]});
+            } catch (const DbError& e) {
+                got = e.text();
+            }
+            try {
+                c_.rollback();
+            } catch (const DbError&) {
+                return -1;
+            }
+            if (!got.isEmpty() && failure(got) == failure(error))
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    DriverConnection& c_;
+    QString table_;
+    QStringList columns_;
+    int batch_;
+    std::unique_ptr<PreparedStatement> insert_;
+    std::unique_ptr<BulkWriter> bulk_;
+    bool open_ = false;
+    qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0;
+    static constexpr size_t kRecentRows = 1000;
+    std::deque<Row> recent_;
+};
+
+TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
+
+QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const TransferPlan& plan,
+                                        const std::vector<TransferOp>& ops, qint64 rowsRead, const Row* storing,
+                                        bool batchWasOpen)
+{
+    // Which source rows: the one stored on its own, the one the engine named
+    // within a batch (the writer is given every source row in order, so its
+    // count is the source row number), or the batch as a whole.
+    const StoreSite& site = e.site();
+    qint64 row = 0, first = 0, last = 0;
+    if (!writer.batchMode()) {
+        row = rowsRead;
+    } else if (site.row > 0) {
+        row = site.row;
+    } else if (site.firstRow > 0 && site.firstRow < site.lastRow) {
+        first = site.firstRow;
+        last = site.lastRow;
+    } else if (batchWasOpen && writer.firstPending() < writer.lastPending()) {
+        first = writer.firstPending();
+        last = writer.lastPending();
+    } else {
+        row = rowsRead;
+    }
+    int column = -1;
+    if (!site.column.isEmpty())
+        column = int(writer.columns().indexOf(site.column, 0));
+    if (!site.column.isEmpty() && column < 0)
+        for (int i = 0; i < writer.columns().size() && column < 0; ++i)
+            if (writer.columns()[i].compare(site.column, Qt::CaseInsensitive) == 0)
+                column = i;
+    if (site.column.isEmpty() && site.value >= 0 && site.value < writer.columns().size() && !writer.batchMode()) {
+        column = site.value;
+    } else if (site.column.isEmpty() && row) {
+        // The engine did not name the column: the row's values are tried alone
+        // (the batch, if any, is rolled back by now).
+        const Row* values = writer.batchMode() ? writer.pendingRow(row) : storing;
+        if (values)
+            column = writer.culprit(*values, e.text());
+    }
+    QString where = row ? QStringLiteral("Source row %1, storing it in %2").arg(row).arg(s_.targetTable)
+                        : QStringLiteral("Storing source rows %1 to %2 in %3").arg(first).arg(last).arg(s_.targetTable);
+    if (column >= 0) {
+        // The entry that wrote the column: the last one, when several name it.
+        int entry = -1;
+        for (const TransferOp& op : ops)
+            if (op.slot == column)
+                entry = op.entry;
+        where += QStringLiteral(", column \"%1\"").arg(writer.columns()[column]);
+        if (entry >= 0)
+            where += QStringLiteral(" (mapping entry %1 \"%2\")").arg(entry + 1).arg(plan.entries[entry]);
+    } else if (!site.column.isEmpty()) {
+        where += QStringLiteral(", column \"%1\"").arg(site.column);
+    }
+    return where;
+}
+TransferEngine::~TransferEngine() = default;
+
+void TransferEngine::emitLines(QStringList& lines)
+{
+    if (!lines.isEmpty() && log_)
+        log_(lines);
+    lines.clear();
+}
+
+qint32 TransferEngine::rowTotal(DriverConnection& src)
+{
+    qint64 n = s_.reportedRows;
+    if (s_.countSourceRows && !Query::tableOfSelect(s_.sourceSql).isEmpty()) {
+        QString sql = s_.sourceSql.trimmed();
+        while (sql.endsWith(QLatin1Char(';')))
+            sql.chop(1);
+        try {
+            auto c = src.query(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
+            Row row;
+            if (c->fetch(row) && !row.empty())
+                n = row[0].toInt64();
+            while (c->fetch(row)) {
+            }
+        } catch (const DbError&) {
+            n = s_.reportedRows;  // the engine takes no sub-select here: show what was reported
+        }
+    }
+    return qint32(std::clamp<qint64>(n, 0, std::numeric_limits<qint32>::max()));
+}
+
+TransferResult TransferEngine::run()
+{
+    TransferResult r;
+    QStringList lines;
+    lines << s_.startText;
+    emitLines(lines);
+    if (!s_.mapping.isEmpty()) {
+        try {
+            copyRows(r);
+        } catch (const DbError& e) {
+            r.error = e.text();
+        } catch (const std::exception& e) {
+            r.error = QString::fromLocal8Bit(e.what());
+        }
+    } else {
+        r.ok = true;
+    }
+    if (!r.error.isEmpty()) {
+        r.ok = false;
+        lines << r.error;
+        emitLines(lines);
+        return r;
+    }
+    if (r.stopped)
+        lines << QStringLiteral("Transfer stopped after source row %1: %2 stored.").arg(r.rowsRead).arg(rowsWord(r.rowsStored));
+    lines << s_.endText;
+    emitLines(lines);
+    return r;
+}
+
+void TransferEngine::copyRows(TransferResult& r)
+{
+    // -- the run tables, decided once per entry
+    if (s_.sourceFields.isEmpty())
+        throw DbError(QStringLiteral("No source table is open"));
+    if (s_.targetFields.isEmpty())
+        throw DbError(QStringLiteral("No target table is open"));
+    r.plan = TransferPlan::build(s_.mapping, s_.sourceFields, s_.targetFields);
+    const TransferPlan& plan = r.plan;
+    if (s_.targetTable.isEmpty())
+        throw DbError(QStringLiteral("The target statement does not name one table to insert the rows into"));
+
+    // Target columns: each target field once, in the order the mapping first names
+    // it; a later entry writing the same field overwrites the earlier one's value.
+    QStringList columns;
+    FieldDefs columnTypes;
+    QList<int> slotOfField(s_.targetFields.size(), -1);
+    std::vector<TransferOp> ops(size_t(plan.iPole3.size()));
+    for (int i = 0; i < plan.iPole3.size(); ++i) {
+        TransferOp& op = ops[size_t(i)];
+        op.entry = i;
+        op.source = plan.iPole1[i];
+        op.code = plan.iPole3[i];
+        const int t = plan.iPole2[i];
+        if (t >= 0) {
+            if (slotOfField[t] < 0) {
+                slotOfField[t] = int(columns.size());
+                columns << s_.targetFields[t].name;
+                columnTypes << s_.targetFields[t];
+            }
+            op.slot = slotOfField[t];
+            op.targetType = s_.targetFields[t].type;
+        } else {
+            op.missingTarget = RozbiText(plan.entries[i], 2);
+        }
+        if (op.code == kCodeConstant) {
+            try {
+                op.constant = Value(plan.constants[op.source]).convertedTo(op.targetType);
+            } catch (const DbError& e) {
+                op.constantError = e.text();
+            }
+        } else {
+            op.logLine = s_.rowLog && codeWritesLogLine(op.code);
+            op.logPrefix = QLatin1Char('[') + s_.sourceFields[op.source].name + QStringLiteral("]=");
+        }
+    }
+
+    // -- the run's own connections
+    std::unique_ptr<DriverConnection> srcConn = openRunConnection(s_.sourceParams, s_.sourceInit, "source");
+    std::unique_ptr<DriverConnection> dstOwn;
+    DriverConnection* dst = srcConn.get();
+    // Two connections to one SQLite file would lock each other out; one serves both.
+    if (sameSqliteFile(s_.sourceParams, s_.targetParams)) {
+        for (const QString& st : s_.targetInit)
+            if (!s_.sourceInit.contains(st))
+                srcConn->execute(st);
+    } else {
+        dstOwn = openRunConnection(s_.targetParams, s_.targetInit, "target");
+        dst = dstOwn.get();
+    }
+
+    TransferProgress& p = r.progress;
+    p.start(rowTotal(*srcConn));
+    if (progress_)
+        progress_(p);
+
+    std::unique_ptr<Cursor> cursor;
+    try {
+        cursor = srcConn->query(s_.sourceSql);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Opening the source statement: %1").arg(e.text()));
+    }
+    const FieldDefs& got = cursor->fields();
+    for (const TransferOp& op : ops) {
+        if (op.code == kCodeConstant)
+            continue;
+        if (op.source >= got.size() || got[op.source].name != s_.sourceFields[op.source].name)
+            throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the source statement no longer gives the field \"%3\"")
+                              .arg(op.entry + 1).arg(plan.entries[op.entry], s_.sourceFields[op.source].name));
+    }
+
+    std::unique_ptr<Writer> writer;
+    try {
+        writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
+    }
+
+    // Reading and converting run ahead on a thread of their own, unless the source
+    // shares its connection with the target.
+    RowSource source(*cursor, ops, int(columns.size()), dstOwn != nullptr);
+    RowChunk chunk;
+    QStringList lines;
+    std::optional<RowFailure> failure;
+    const Row* storing = nullptr;  // the row being stored one by one
+    try {
+        for (bool more = true; more;) {
+            source.next(chunk);
+            qsizetype lineAt = 0;
+            for (int i = 0; i < chunk.count; ++i) {
+                if (stop_.load(std::memory_order_relaxed)) {
+                    r.stopped = true;
+                    more = false;
+                    break;
+                }
+                ++r.rowsRead;
+                storing = &chunk.rows[size_t(i)];
+                writer->add(*storing, r.rowsRead);
+                for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
+                    lines.append(std::move(chunk.lines[lineAt]));
+                if (p.rowDone()) {
+                    emitLines(lines);
+                    if (progress_)
+                        progress_(p);
+                }
+            }
+            if (!more)
+                break;
+            if (chunk.failure) {
+                for (; lineAt < chunk.lines.size(); ++lineAt)
+                    lines.append(std::move(chunk.lines[lineAt]));
+                failure = chunk.failure;
+                throw DbError(failure->text);
+            }
+            more = !chunk.end;
+        }
+        writer->commit();
+    } catch (const DbError& e) {
+        QString where;
+        if (failure && failure->reading)
+            where = QStringLiteral("Reading source row %1").arg(failure->row);
+        else if (failure && failure->entry >= 0)
+            where = QStringLiteral("Source row %1, mapping entry %2 \"%3\"")
+                        .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
+        else if (failure)
+            where = QStringLiteral("Source row %1").arg(failure->row);
+        else {
+            // Rolled back first: finding the column may try the row's values.
+            const bool wasOpen = writer->batchOpen();
+            writer->abort();
+            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen);
+        }
+        if (failure)
+            r.rowsRead = failure->row;
+        const bool batch = writer->batchMode();
+        writer->abort();
+        r.rowsStored = writer->stored();
+        emitLines(lines);
+        throw DbError(batch ? QStringLiteral("%1: %2 (the open batch was rolled back; %3 committed)")
+                                  .arg(where, e.text(), rowsWord(r.rowsStored))
+                            : QStringLiteral("%1: %2 (%3 stored)").arg(where, e.text(), rowsWord(r.rowsStored)));
+    }
+    r.rowsStored = writer->stored();
+    emitLines(lines);
+    p.finish();
+    if (progress_)
+        progress_(p);
+    r.ok = true;
+}
+
+} // namespace movaro

@@ -1,0 +1,86 @@
+#pragma once
+// TransferEngine: copies every row of a source statement into a target table as
+// the mapping says. It opens its own connections from the two sides' parameters,
+// reads the source as a stream and writes through one INSERT prepared once (or
+// the target engine's bulk path in commit batches), so it can run on a worker
+// thread while the window's own queries stay as they are.
+#include "transfer/transferplan.h"
+#include "db/driver.h"
+#include <atomic>
+#include <functional>
+
+namespace movaro {
+
+struct TransferOp;
+
+struct TransferSetup {
+    QStringList mapping;            // mapping entries, in list order
+    db::FieldDefs sourceFields;     // fields of the open source query (empty: no table open)
+    db::FieldDefs targetFields;     // fields of the open target query
+    QString sourceSql;              // the source query's statement
+    QString targetTable;            // the table the target query writes to
+    db::ParamList sourceParams;     // each side's connection parameters
+    db::ParamList targetParams;
+    QStringList sourceInit;         // statements run on a run connection right after
+    QStringList targetInit;         // connecting (a schema switch)
+    qint32 reportedRows = 0;        // rows the source query reports (fetched so far)
+    // The row total shown: for a statement over one table the engine counts the
+    // rows the statement gives (one COUNT(*)); other statements, and a count that
+    // fails, use reportedRows, which grows to the real number during the run.
+    bool countSourceRows = true;
+    int commitEvery = 0;            // 0: each row stored on its own; N: transactions of N rows
+    bool rowLog = true;             // the per-row "[NAME]=value" lines
+    QString startText;              // rsStartPrevodu
+    QString endText;                // rsKoniecPrevodu
+};
+
+struct TransferResult {
+    bool ok = false;
+    bool stopped = false;           // ended by requestStop()
+    qint64 rowsRead = 0;            // source rows taken (the failing one included)
+    qint64 rowsStored = 0;          // rows in the target table when the run ended
+    QString error;                  // names the source row, the mapping entry and the engine's text
+    TransferProgress progress;      // the counters as the run left them
+    TransferPlan plan;              // the run tables of the last run
+};
+
+class TransferEngine {
+public:
+    // Log lines, in order: the start line, the row lines of each block, the
+    // stop or error line, the end line. Called once per block at most.
+    using LogSink = std::function<void(const QStringList& lines)>;
+    // Called at the start (iMax and the bar's maximum set), after each block and at the end.
+    using ProgressSink = std::function<void(const TransferProgress& p)>;
+
+    explicit TransferEngine(TransferSetup setup);
+    ~TransferEngine();
+
+    void setLogSink(LogSink sink) { log_ = std::move(sink); }
+    void setProgressSink(ProgressSink sink) { progress_ = std::move(sink); }
+
+    // Safe from any thread: the run ends after the row it is copying, keeping
+    // every row copied before it (an open batch is committed).
+    void requestStop() { stop_.store(true, std::memory_order_relaxed); }
+    std::atomic<bool>& stopFlag() { return stop_; }
+
+    // Runs the transfer on the calling thread; never throws.
+    TransferResult run();
+
+private:
+    class Writer;
+    void emitLines(QStringList& lines);
+    void copyRows(TransferResult& r);
+    qint32 rowTotal(db::DriverConnection& src);
+    // "Source row N, storing it in T, column "c" (mapping entry K "...")" or
+    // "Storing source rows A to B in T, ..." for a failed store.
+    QString storeErrorPlace(Writer& writer, const db::DbError& e, const TransferPlan& plan,
+                            const std::vector<TransferOp>& ops, qint64 rowsRead, const db::Row* storing,
+                            bool batchWasOpen);
+
+    TransferSetup s_;
+    LogSink log_;
+    ProgressSink progress_;
+    std::atomic<bool> stop_{false};
+};
+
+} // namespace movaro

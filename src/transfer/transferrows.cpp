@@ -1,0 +1,159 @@
+#include "transfer/transferrows.h"
+#include "transfer/transferplan.h"
+#include "db/dberror.h"
+#include "db/fieldtype.h"
+
+namespace movaro {
+
+using namespace movaro::db;
+
+void convertRow(const std::vector<TransferOp>& ops, const Row& in, Row& out, QStringList& lines, const TransferOp** failedOp)
+{
+    for (const TransferOp& op : ops) {
+        *failedOp = &op;
+        if (op.slot < 0)
+            throw DbError(QStringLiteral("the target has no field \"%1\"").arg(op.missingTarget));
+        Value& o = out[size_t(op.slot)];
+        if (op.code == kCodeConstant) {
+            if (!op.constantError.isEmpty())
+                throw DbError(op.constantError);
+            o = op.constant;
+            continue;
+        }
+        const Value& v = in[size_t(op.source)];
+        if (op.logLine) {
+            const QString text = v.toText();
+            QString line;
+            line.reserve(op.logPrefix.size() + text.size());
+            line.append(op.logPrefix).append(text);
+            lines.append(std::move(line));
+        }
+        if (v.isNull()) {
+            // NULL stays NULL whatever the code: a typed read would invent 0,
+            // false or 30 December 1899 where the source holds nothing.
+            o = Value();
+            continue;
+        }
+        switch (op.code) {
+        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc:
+            o = Value(qint64(v.toInt32()));
+            break;
+        case ftBoolean: o = Value(v.toBool()); break;
+        case ftFloat: o = Value(v.toDouble()); break;
+        case ftCurrency: o = Value(v.toCurrency()); break;
+        case ftDate: case ftTime: case ftDateTime:
+            o = Value(v.toTimestamp()).convertedTo(op.targetType);
+            break;
+        case kCodeDateText: o = Value(SpecStrToDate(v.toText())); break;
+        default:
+            o = v.convertedTo(op.targetType);
+        }
+    }
+    *failedOp = nullptr;
+}
+
+RowSource::RowSource(Cursor& cursor, const std::vector<TransferOp>& ops, int columns, bool ownThread)
+    : cursor_(cursor), ops_(ops), columns_(columns)
+{
+    if (!ownThread)
+        return;
+    free_.resize(kChunksInFlight);
+    thread_ = std::thread([this] { readerLoop(); });
+}
+
+RowSource::~RowSource()
+{
+    if (!thread_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        cancel_ = true;
+    }
+    cancelFlag_.store(true, std::memory_order_relaxed);
+    changed_.notify_all();
+    thread_.join();
+}
+
+void RowSource::fill(RowChunk& c)
+{
+    c.count = 0;
+    c.lines.clear();
+    c.lineEnds.clear();
+    c.end = false;
+    c.failure.reset();
+    if (c.rows.size() < size_t(kChunkRows))
+        c.rows.resize(size_t(kChunkRows), Row(size_t(columns_)));
+    while (c.count < kChunkRows) {
+        if (cancelFlag_.load(std::memory_order_relaxed)) {
+            c.end = true;
+            return;
+        }
+        try {
+            if (!cursor_.fetch(in_)) {
+                c.end = true;
+                return;
+            }
+        } catch (const DbError& e) {
+            c.failure = RowFailure{true, rowsRead_ + 1, -1, e.text()};
+            return;
+        } catch (const std::exception& e) {
+            c.failure = RowFailure{true, rowsRead_ + 1, -1, QString::fromLocal8Bit(e.what())};
+            return;
+        }
+        ++rowsRead_;
+        const TransferOp* failed = nullptr;
+        try {
+            convertRow(ops_, in_, c.rows[size_t(c.count)], c.lines, &failed);
+        } catch (const DbError& e) {
+            c.failure = RowFailure{false, rowsRead_, failed ? failed->entry : -1, e.text()};
+            return;
+        } catch (const std::exception& e) {
+            c.failure = RowFailure{false, rowsRead_, failed ? failed->entry : -1, QString::fromLocal8Bit(e.what())};
+            return;
+        }
+        c.lineEnds.push_back(c.lines.size());
+        ++c.count;
+    }
+}
+
+void RowSource::readerLoop()
+{
+    for (;;) {
+        RowChunk c;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return cancel_ || !free_.empty(); });
+            if (cancel_)
+                return;
+            c = std::move(free_.back());
+            free_.pop_back();
+        }
+        fill(c);
+        const bool last = c.end || c.failure.has_value();
+        {
+            std::lock_guard lock(mutex_);
+            filled_.push_back(std::move(c));
+        }
+        changed_.notify_all();
+        if (last)
+            return;
+    }
+}
+
+void RowSource::next(RowChunk& chunk)
+{
+    if (!thread_.joinable()) {
+        fill(chunk);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !filled_.empty(); });
+    RowChunk c = std::move(filled_.front());
+    filled_.pop_front();
+    free_.push_back(std::move(chunk));
+    chunk = std::move(c);
+    lock.unlock();
+    changed_.notify_all();
+}
+
+} // namespace movaro
