@@ -377,7 +377,7 @@ TEST_P(TransferServer, StoreErrorsNameTheSourceRowAndTheColumn)
     const QString text = fb ? "varchar(40) character set utf8" : "varchar(40)";
     const QString shortText = fb ? "varchar(5) character set utf8" : "varchar(5)";
     createTable(*c, e(), "xfer_wide", "id integer, txt " + text + ", amount numeric(12,2)");
-    createTable(*c, e(), "xfer_narrow", "id integer, txt " + shortText + ", amount numeric(5,2)");
+    createTable(*c, e(), "xfer_narrow", "id integer, txt " + shortText + ", amount numeric(4,2)");  // Firebird stores (4,2) in 16 bits, (5,2) in 32
     struct Case { const char* column; Row bad; };
     const Case cases[] = {
         {"txt", {Value(8), Value("much too long"), Value::fromDecimalText("1.00")}},
