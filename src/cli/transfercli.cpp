@@ -14,18 +14,22 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
+#include <thread>
 #include <unistd.h>
 
 using namespace movaro;
 
 namespace {
 
-std::atomic<bool>* stopFlag = nullptr;
+// The signal handler only writes a byte here (all it may safely do); a thread
+// reads it and stops the run, which interrupts a call waiting on a server.
+int stopPipe[2] = {-1, -1};
 
 void onInterrupt(int)
 {
-    if (stopFlag)
-        stopFlag->store(true, std::memory_order_relaxed);
+    const char b = 's';
+    [[maybe_unused]] ssize_t n = ::write(stopPipe[1], &b, 1);
 }
 
 // A message of the main window in the chosen language, from its built-in table
@@ -160,7 +164,17 @@ int main(int argc, char** argv)
     TransferEngine engine(s);
     engine.setLogSink([&](const QStringList& lines) { term.lines(lines); });
     engine.setProgressSink([&](const TransferProgress& p) { term.progress(p); });
-    stopFlag = &engine.stopFlag();
+    if (::pipe(stopPipe) != 0) {
+        std::perror("movaro-transfer: pipe");
+        return 1;
+    }
+    std::thread stopper([&engine] {
+        char b = 0;
+        while (::read(stopPipe[0], &b, 1) < 0 && errno == EINTR) {
+        }
+        if (b == 's')
+            engine.requestStop();
+    });
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     QElapsedTimer clock;
@@ -168,12 +182,14 @@ int main(int argc, char** argv)
     const TransferResult r = engine.run();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    stopFlag = nullptr;
+    const char end = 'e';
+    [[maybe_unused]] ssize_t n = ::write(stopPipe[1], &end, 1);
+    stopper.join();
     term.done();
     const double seconds = clock.elapsed() / 1000.0;
     if (!r.ok) {
         std::fprintf(stderr, "movaro-transfer: %s\n", r.error.toUtf8().constData());
-        return 1;
+        return r.stopped ? 130 : 1;
     }
     std::fprintf(stderr, "%lld rows stored in %.2f s (%.0f rows/s)\n", r.rowsStored, seconds,
                  seconds > 0 ? double(r.rowsStored) / seconds : 0.0);

@@ -19,12 +19,31 @@ struct StoreSite {
 // file, table, field, row) and carries the engine's own message.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    DbError(const QString& text, StoreSite site) : DbError(text) { site_ = std::move(site); }
+    enum class Kind {
+        Refused,      // the engine answered with an error: the request was not carried out
+        Lost,         // the connection broke before the answer came
+        TimedOut,     // the server did not answer within the session's timeout
+        Interrupted,  // interrupt() ended the wait
+    };
+
+    explicit DbError(const QString& text, Kind kind = Kind::Refused)
+        : std::runtime_error(text.toStdString()), text_(text), kind_(kind) {}
+    DbError(const QString& text, StoreSite site, Kind kind = Kind::Refused) : DbError(text, kind) { site_ = std::move(site); }
+    // The same error, placed at `site`.
+    DbError withSite(StoreSite site) const
+    {
+        DbError e(*this);
+        e.site_ = std::move(site);
+        return e;
+    }
     const QString& text() const { return text_; }
+    Kind kind() const { return kind_; }
     const StoreSite& site() const { return site_; }
+    // The request may or may not have been carried out: its answer never came.
+    bool answerMissing() const { return kind_ != Kind::Refused; }
 private:
     QString text_;
+    Kind kind_;
     StoreSite site_;
 };
 

@@ -1,4 +1,5 @@
 #include "db/driver.h"
+#include "db/sqlplaceholders.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <mutex>
@@ -122,6 +123,25 @@ QString DriverConnection::assignments(const QStringList& columns) const
     return parts.join(QStringLiteral(", "));
 }
 
+void DriverConnection::refuseSeveralStatements(const QString& sql, bool mysqlSyntax)
+{
+    const qsizetype at = secondStatementAt(sql, mysqlSyntax ? SqlDialect::MySql : SqlDialect::Postgres);
+    if (at < 0)
+        return;
+    QString second = sql.mid(at).simplified();
+    if (second.size() > 60)
+        second = second.left(57) + QStringLiteral("...");
+    throw DbError(QStringLiteral("the text holds more than one statement (the second begins \"%1\"): "
+                                 "only one statement that reads is run here")
+                      .arg(second));
+}
+
+std::unique_ptr<Cursor> DriverConnection::queryReadOnly(const QString& sql)
+{
+    refuseSeveralStatements(sql);
+    return query(sql);
+}
+
 qint64 DriverConnection::insertRow(const QString& table, const QStringList& columns, const Row& values)
 {
     QStringList cols, marks;
@@ -171,7 +191,7 @@ public:
             site.row = added_;
             if (site.column.isEmpty() && site.value >= 0 && site.value < columns_.size())
                 site.column = columns_[site.value];
-            throw DbError(e.text(), site);
+            throw e.withSite(site);
         }
     }
     void flush() override {}

@@ -68,6 +68,24 @@ public:
     // Always quotes.
     virtual QString forceQuoteIdentifier(const QString& name) const;
 
+    // One statement that only reads (the source of a transfer). A text of several
+    // statements is refused with a message saying so; engines with read-only
+    // transactions run it in one, so a statement that writes fails there too.
+    virtual std::unique_ptr<Cursor> queryReadOnly(const QString& sql);
+
+    // From now on a value that does not fit its column (too long, out of range) is
+    // an error on this session instead of being stored cut or changed with only a
+    // warning. Engines that always refuse such values do nothing here.
+    virtual void setStrictWrites() {}
+
+    // Safe from any other thread: ends the call this session is waiting in (a
+    // statement, a fetch, a commit) at once. The engine is asked to cancel the
+    // statement and the call throws its answer as a DbError; when it does not
+    // answer within a moment (a silent server) the session is cut off, the call
+    // throws a DbError of kind Interrupted, and the session is unusable afterwards.
+    // Does nothing when no call is waiting.
+    virtual void interrupt() {}
+
     // Primary-key column names of a table, in key order; empty when it has none.
     virtual QStringList primaryKey(const QString& table) = 0;
 
@@ -86,6 +104,8 @@ public:
                                                    const FieldDefs& columnTypes);
 
 protected:
+    // Throws when `sql` holds a second statement, naming where it starts.
+    static void refuseSeveralStatements(const QString& sql, bool mysqlSyntax = false);
     // Appended to the default one-row UPDATE and DELETE: the engine's way of
     // changing only the first matching row (" LIMIT 1", " ROWS 1"); empty when the
     // engine has none and the driver narrows the statement itself.

@@ -70,18 +70,25 @@ qsizetype skipDollarQuote(const QString& s, qsizetype i)
 
 } // namespace
 
-QList<qsizetype> parameterMarks(const QString& s, SqlDialect dialect)
+namespace {
+
+// Calls `onCode(i)` for each character of `s` outside string literals, quoted
+// identifiers and comments, for the first character of a word and for the opening
+// quote of a literal; stops when it returns true.
+template <typename F>
+void scanCode(const QString& s, SqlDialect dialect, F onCode)
 {
     const bool my = dialect == SqlDialect::MySql;
-    QList<qsizetype> marks;
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = s[i];
         const QChar next = i + 1 < n ? s[i + 1] : QChar();
-        if (c == QLatin1Char('?')) {
-            marks << i++;
-        } else if (c == QLatin1Char('\'')) {
+        const bool quote = c == QLatin1Char('\'') || c == QLatin1Char('"') || (my && c == QLatin1Char('`'))
+                           || (!my && c == QLatin1Char('$') && (i == 0 || !isIdentChar(s[i - 1])) && skipDollarQuote(s, i) >= 0);
+        if (quote && onCode(i))
+            return;
+        if (c == QLatin1Char('\'')) {
             // PostgreSQL's E'...' strings take backslash escapes; plain ones do not.
             bool escapeString = !my && i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e'))
                                 && (i < 2 || !isIdentChar(s[i - 2]));
@@ -97,18 +104,51 @@ QList<qsizetype> parameterMarks(const QString& s, SqlDialect dialect)
             i = skipLine(s, i);
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             i = skipBlockComment(s, i, !my);
-        } else if (!my && c == QLatin1Char('$') && (i == 0 || !isIdentChar(s[i - 1]))) {
-            qsizetype e = skipDollarQuote(s, i);
-            i = e < 0 ? i + 1 : e;
+        } else if (!my && c == QLatin1Char('$') && (i == 0 || !isIdentChar(s[i - 1]))
+                   && skipDollarQuote(s, i) >= 0) {
+            i = skipDollarQuote(s, i);
         } else if (isIdentChar(c)) {
+            if (onCode(i))
+                return;
             // Skip whole words so that a '$' inside one (a$b) is not taken for a quote.
             while (i < n && isIdentChar(s[i]))
                 ++i;
         } else {
+            if (onCode(i))
+                return;
             ++i;
         }
     }
+}
+
+} // namespace
+
+QList<qsizetype> parameterMarks(const QString& s, SqlDialect dialect)
+{
+    QList<qsizetype> marks;
+    scanCode(s, dialect, [&](qsizetype i) {
+        if (s[i] == QLatin1Char('?'))
+            marks << i;
+        return false;
+    });
     return marks;
+}
+
+qsizetype secondStatementAt(const QString& s, SqlDialect dialect)
+{
+    bool ended = false;
+    qsizetype at = -1;
+    scanCode(s, dialect, [&](qsizetype i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char(';')) {
+            ended = true;
+        } else if (ended && !c.isSpace()) {
+            at = i;
+            return true;
+        }
+        return false;
+    });
+    return at;
 }
 
 } // namespace movaro::db

@@ -17,6 +17,11 @@ enum class SqlDialect {
 // statements with parameters use jsonb_exists() and its kin instead.
 QList<qsizetype> parameterMarks(const QString& sql, SqlDialect dialect);
 
+// Where a second statement starts in `sql` (the first code after a ";" outside
+// literals and comments), or -1 when it holds one statement (trailing ";", blanks
+// and comments allowed).
+qsizetype secondStatementAt(const QString& sql, SqlDialect dialect);
+
 // `sql` with the marks at `marks` replaced, in order, by `replacement(i)` (i from 0).
 template <typename F>
 QString replaceParameterMarks(const QString& sql, const QList<qsizetype>& marks, F replacement)

@@ -4,6 +4,8 @@
 #include "db/query.h"
 #include <algorithm>
 #include <deque>
+#include <condition_variable>
+#include <thread>
 #include <limits>
 
 namespace movaro {
@@ -66,7 +68,9 @@ public:
     void add(const Row& row, qint64 sourceRow)
     {
         if (!bulk_) {
+            inFlight_ = 1;
             insert_->execute(row);
+            inFlight_ = 0;
             ++stored_;
             return;
         }
@@ -101,7 +105,12 @@ public:
         if (!open_)
             return;
         bulk_->flush();
+        // Until the server's answer arrives the batch may be stored or not.
+        inFlight_ = pending_;
+        committing_ = true;
         c_.commit();
+        committing_ = false;
+        inFlight_ = 0;
         open_ = false;
         recent_.clear();
         stored_ += pending_;
@@ -115,6 +124,7 @@ public:
             return;
         open_ = false;
         pending_ = 0;
+        committing_ = false;
         try {
             c_.rollback();
         } catch (const DbError&) {
@@ -122,6 +132,9 @@ public:
         }
     }
 
+    // Rows whose storing was sent with no answer yet: a commit's batch, or one row.
+    qint64 inFlight() const { return inFlight_; }
+    bool committing() const { return committing_; }
     bool batchMode() const { return bulk_ != nullptr; }
     bool batchOpen() const { return open_; }
     qint64 stored() const { return stored_; }
@@ -174,16 +187,57 @@ private:
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
     bool open_ = false;
-    qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0;
+    bool committing_ = false;
+    qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0, inFlight_ = 0;
     static constexpr size_t kRecentRows = 1000;
     std::deque<Row> recent_;
+};
+
+// Interrupts the run's sessions when a stop is not taken up within a moment: a
+// call waiting on a silent or busy server would otherwise hold the run.
+class TransferEngine::Interrupter {
+public:
+    Interrupter(std::atomic<bool>& stop, std::vector<DriverConnection*> sessions)
+        : stop_(stop), sessions_(std::move(sessions))
+    {
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return done_ || stop_.load(); });
+            if (changed_.wait_for(lock, std::chrono::milliseconds(kStopGraceMs), [this] { return done_; }))
+                return;
+            for (DriverConnection* c : sessions_)
+                c->interrupt();
+        });
+    }
+    ~Interrupter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void stopAsked()
+    {
+        { std::lock_guard lock(mutex_); }
+        changed_.notify_all();
+    }
+
+private:
+    std::atomic<bool>& stop_;
+    std::vector<DriverConnection*> sessions_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
 
 QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const TransferPlan& plan,
                                         const std::vector<TransferOp>& ops, qint64 rowsRead, const Row* storing,
-                                        bool batchWasOpen)
+                                        bool batchWasOpen, bool mayProbe)
 {
     // Which source rows: the one stored on its own, the one the engine named
     // within a batch (the writer is given every source row in order, so its
@@ -212,7 +266,7 @@ QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const 
                 column = i;
     if (site.column.isEmpty() && site.value >= 0 && site.value < writer.columns().size() && !writer.batchMode()) {
         column = site.value;
-    } else if (site.column.isEmpty() && row) {
+    } else if (site.column.isEmpty() && row && mayProbe) {
         // The engine did not name the column: the row's values are tried alone
         // (the batch, if any, is rolled back by now).
         const Row* values = writer.batchMode() ? writer.pendingRow(row) : storing;
@@ -235,6 +289,14 @@ QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const 
     }
     return where;
 }
+
+void TransferEngine::requestStop()
+{
+    stop_.store(true);
+    std::lock_guard lock(interrupterMutex_);
+    if (interrupter_)
+        interrupter_->stopAsked();
+}
 TransferEngine::~TransferEngine() = default;
 
 void TransferEngine::emitLines(QStringList& lines)
@@ -252,7 +314,7 @@ qint32 TransferEngine::rowTotal(DriverConnection& src)
         while (sql.endsWith(QLatin1Char(';')))
             sql.chop(1);
         try {
-            auto c = src.query(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
+            auto c = src.queryReadOnly(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
             Row row;
             if (c->fetch(row) && !row.empty())
                 n = row[0].toInt64();
@@ -355,6 +417,33 @@ void TransferEngine::copyRows(TransferResult& r)
         dstOwn = openRunConnection(s_.targetParams, s_.targetInit, "target");
         dst = dstOwn.get();
     }
+    // A value that does not fit stops the run instead of being stored cut.
+    try {
+        dst->setStrictWrites();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("Setting up the target (%1): %2").arg(Connection::describe(s_.targetParams), e.text()));
+    }
+
+    // From here a stop also interrupts a call that waits on either server.
+    std::vector<DriverConnection*> sessions{srcConn.get()};
+    if (dstOwn)
+        sessions.push_back(dstOwn.get());
+    Interrupter interrupter(stop_, sessions);
+    struct Registration {
+        TransferEngine& e;
+        Registration(TransferEngine& e, Interrupter* i) : e(e)
+        {
+            std::lock_guard lock(e.interrupterMutex_);
+            e.interrupter_ = i;
+        }
+        ~Registration()
+        {
+            std::lock_guard lock(e.interrupterMutex_);
+            e.interrupter_ = nullptr;
+        }
+    } registration(*this, &interrupter);
+    if (stop_.load())
+        interrupter.stopAsked();
 
     TransferProgress& p = r.progress;
     p.start(rowTotal(*srcConn));
@@ -363,7 +452,9 @@ void TransferEngine::copyRows(TransferResult& r)
 
     std::unique_ptr<Cursor> cursor;
     try {
-        cursor = srcConn->query(s_.sourceSql);
+        // The source side only reads: one statement, in a read-only transaction
+        // where the engine has one.
+        cursor = srcConn->queryReadOnly(s_.sourceSql);
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Opening the source statement: %1").arg(e.text()));
     }
@@ -413,6 +504,11 @@ void TransferEngine::copyRows(TransferResult& r)
             }
             if (!more)
                 break;
+            if (chunk.failure && chunk.failure->reading && stop_.load()) {
+                // The stop interrupted the source's fetch: the rows taken so far are whole.
+                r.stopped = true;
+                break;
+            }
             if (chunk.failure) {
                 for (; lineAt < chunk.lines.size(); ++lineAt)
                     lines.append(std::move(chunk.lines[lineAt]));
@@ -423,6 +519,11 @@ void TransferEngine::copyRows(TransferResult& r)
         }
         writer->commit();
     } catch (const DbError& e) {
+        const bool stopped = stop_.load() && !failure;
+        const bool batch = writer->batchMode();
+        // The answer to the request in flight never came: the server may have
+        // carried it out (a commit whose reply was lost) or not.
+        const qint64 maybe = e.answerMissing() ? writer->inFlight() : 0;
         QString where;
         if (failure && failure->reading)
             where = QStringLiteral("Reading source row %1").arg(failure->row);
@@ -431,23 +532,43 @@ void TransferEngine::copyRows(TransferResult& r)
                         .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
         else if (failure)
             where = QStringLiteral("Source row %1").arg(failure->row);
+        else if (writer->committing())
+            where = QStringLiteral("Committing source rows %1 to %2 in %3")
+                        .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
         else {
-            // Rolled back first: finding the column may try the row's values.
+            // Rolled back first: finding the column may try the row's values,
+            // unless the session's answer went missing or a stop is pending.
             const bool wasOpen = writer->batchOpen();
-            writer->abort();
-            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen);
+            const bool mayProbe = !e.answerMissing() && !stopped;
+            if (mayProbe)
+                writer->abort();
+            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen, mayProbe);
         }
+        if (stopped)
+            where = QStringLiteral("Stopped: ") + where;
         if (failure)
             r.rowsRead = failure->row;
-        const bool batch = writer->batchMode();
+        const qint64 firstMaybe = batch ? writer->firstPending() : r.rowsRead;
+        const qint64 lastMaybe = batch ? writer->lastPending() : r.rowsRead;
         writer->abort();
         r.rowsStored = writer->stored();
+        r.rowsMaybeStored = r.rowsStored + maybe;
+        r.stopped = stopped;
         emitLines(lines);
-        throw DbError(batch ? QStringLiteral("%1: %2 (the open batch was rolled back; %3 committed)")
-                                  .arg(where, e.text(), rowsWord(r.rowsStored))
-                            : QStringLiteral("%1: %2 (%3 stored)").arg(where, e.text(), rowsWord(r.rowsStored)));
+        QString outcome;
+        if (maybe > 0) {
+            outcome = QStringLiteral("the answer never came, so the outcome is unknown: at least %1 and at most %2 rows stored; ")
+                          .arg(r.rowsStored).arg(r.rowsMaybeStored)
+                    + (firstMaybe == lastMaybe ? QStringLiteral("source row %1 may be stored").arg(firstMaybe)
+                                               : QStringLiteral("source rows %1 to %2 may be stored").arg(firstMaybe).arg(lastMaybe));
+        } else if (batch) {
+            outcome = QStringLiteral("the open batch was rolled back; %1 committed").arg(rowsWord(r.rowsStored));
+        } else {
+            outcome = QStringLiteral("%1 stored").arg(rowsWord(r.rowsStored));
+        }
+        throw DbError(QStringLiteral("%1: %2 (%3)").arg(where, e.text(), outcome));
     }
-    r.rowsStored = writer->stored();
+    r.rowsStored = r.rowsMaybeStored = writer->stored();
     emitLines(lines);
     p.finish();
     if (progress_)

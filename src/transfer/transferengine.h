@@ -7,6 +7,7 @@
 #include "transfer/transferplan.h"
 #include "db/driver.h"
 #include <atomic>
+#include <mutex>
 #include <functional>
 
 namespace movaro {
@@ -38,7 +39,10 @@ struct TransferResult {
     bool ok = false;
     bool stopped = false;           // ended by requestStop()
     qint64 rowsRead = 0;            // source rows taken (the failing one included)
-    qint64 rowsStored = 0;          // rows in the target table when the run ended
+    qint64 rowsStored = 0;          // rows in the target table when the run ended (at least)
+    // At most this many: more than rowsStored when the answer to a commit (or to a
+    // row's insert) was lost, so the server may or may not have stored those rows.
+    qint64 rowsMaybeStored = 0;
     QString error;                  // names the source row, the mapping entry and the engine's text
     TransferProgress progress;      // the counters as the run left them
     TransferPlan plan;              // the run tables of the last run
@@ -59,15 +63,20 @@ public:
     void setProgressSink(ProgressSink sink) { progress_ = std::move(sink); }
 
     // Safe from any thread: the run ends after the row it is copying, keeping
-    // every row copied before it (an open batch is committed).
-    void requestStop() { stop_.store(true, std::memory_order_relaxed); }
-    std::atomic<bool>& stopFlag() { return stop_; }
+    // every row copied before it (an open batch is committed). A call that still
+    // waits on a server a moment later is interrupted: the row or batch it was
+    // storing is then dropped (or, when the server never answered, reported as
+    // possibly stored).
+    void requestStop();
+    // How long a stop waits for the row in hand before interrupting the servers.
+    static constexpr int kStopGraceMs = 300;
 
     // Runs the transfer on the calling thread; never throws.
     TransferResult run();
 
 private:
     class Writer;
+    class Interrupter;
     void emitLines(QStringList& lines);
     void copyRows(TransferResult& r);
     qint32 rowTotal(db::DriverConnection& src);
@@ -75,12 +84,14 @@ private:
     // "Storing source rows A to B in T, ..." for a failed store.
     QString storeErrorPlace(Writer& writer, const db::DbError& e, const TransferPlan& plan,
                             const std::vector<TransferOp>& ops, qint64 rowsRead, const db::Row* storing,
-                            bool batchWasOpen);
+                            bool batchWasOpen, bool mayProbe);
 
     TransferSetup s_;
     LogSink log_;
     ProgressSink progress_;
     std::atomic<bool> stop_{false};
+    Interrupter* interrupter_ = nullptr;  // while the run's connections are open
+    std::mutex interrupterMutex_;
 };
 
 } // namespace movaro

@@ -37,3 +37,26 @@ TEST(ParameterMarks, OnlyMarksOutsideQuotesAndComments)
         EXPECT_EQ(numbered(c.sql, SqlDialect::Postgres), QString::fromUtf8(c.pg));
     }
 }
+
+TEST(SecondStatement, FoundOnlyAfterASemicolonOutsideQuotesAndComments)
+{
+    struct Case { const char* sql; int mysql; int pg; };
+    const Case cases[] = {
+        {"select * from t", -1, -1},
+        {"select * from t;", -1, -1},
+        {"select * from t ;  ;\n -- done\n /* really */ ", -1, -1},
+        {"select * from victim; delete from victim;", 22, 22},
+        {"select ';' from t", -1, -1},
+        {"select \";\" from t", -1, -1},
+        {"select 1 -- ; drop table t\n", -1, -1},
+        {"select 1 /* ; drop */", -1, -1},
+        {"select `a;b` from t", -1, 10},  // backquotes quote in MySQL only
+        {"select $$;$$ ; x", 10, 15},  // MySQL has no dollar quotes: its statement ends at the first ;
+        {"select 'it\\'s;' from t;x", 23, 14},  // backslash escapes a quote in MySQL only; a quote starts a statement too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(secondStatementAt(QString::fromUtf8(c.sql), SqlDialect::MySql), c.mysql);
+        EXPECT_EQ(secondStatementAt(QString::fromUtf8(c.sql), SqlDialect::Postgres), c.pg);
+    }
+}

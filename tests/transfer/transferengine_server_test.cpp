@@ -6,6 +6,7 @@
 #include "transfer/mappingentry.h"
 #include "transfer/transferengine.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <unistd.h>
 
 using namespace movaro;
@@ -406,5 +407,83 @@ TEST_P(TransferServer, StoreErrorsNameTheSourceRowAndTheColumn)
             EXPECT_LE(r.result.error.count("Context:"), 1) << where;
             EXPECT_EQ(r.result.rowsStored, batch ? 6 : 7) << where;
         }
+    }
+}
+
+TEST_P(TransferServer, SourceStatementOnlyReads)
+{
+    auto c = connectTo(e().params());
+    createTable(*c, e(), "xfer_victim", "id integer, val integer");
+    createTable(*c, e(), "xfer_victim_dst", "id integer, val integer");
+    insertRows(*c, "xfer_victim", {{Value(1), Value(10)}, {Value(2), Value(20)}, {Value(3), Value(30)}});
+    const TransferSetup base = setup(e(), "xfer_victim", e(), "xfer_victim_dst");
+    // A second statement is refused before anything runs; a single statement that
+    // writes fails in the read-only transaction.
+    const QString cases[] = {"select * from xfer_victim; delete from xfer_victim;",
+                             "select * from xfer_victim;\ndelete from xfer_victim",
+                             "delete from xfer_victim"};
+    for (const QString& sql : cases) {
+        TransferSetup s = base;
+        s.sourceSql = sql;
+        Outcome r = run(s);
+        EXPECT_FALSE(r.result.ok) << e().name << ": " << sql.toStdString();
+        EXPECT_TRUE(r.result.error.startsWith("Opening the source statement: ")) << r.result.error.toStdString();
+        if (sql.contains(';'))
+            EXPECT_TRUE(r.result.error.contains("the text holds more than one statement (the second begins \"delete from xfer_victim")) << r.result.error.toStdString();
+        else
+            EXPECT_TRUE(r.result.error.contains(QRegularExpression("read.only", QRegularExpression::CaseInsensitiveOption)))
+                << r.result.error.toStdString();
+        EXPECT_EQ(scalarInt(*c, "SELECT COUNT(*) FROM xfer_victim"), 3) << e().name << ": " << sql.toStdString();
+        EXPECT_EQ(scalarInt(*c, "SELECT COUNT(*) FROM xfer_victim_dst"), 0);
+    }
+    // The source session's read-only transaction ends with the run: a plain source
+    // still copies.
+    Outcome r = run(base);
+    ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+    EXPECT_EQ(scalarInt(*c, "SELECT COUNT(*) FROM xfer_victim_dst"), 3);
+}
+
+// A lenient MariaDB server (sql_mode '') stores a value too long for its column cut,
+// with a warning only: the run's target session works in strict mode instead.
+TEST(TransferStrictTarget, ValueTooLongStopsTheRunOnALenientServer)
+{
+    auto c = connectTo(mysqlParams());
+    const QString oldMode = selectAll(*c, "SELECT @@GLOBAL.sql_mode")[0][0].toText();
+    c->execute("SET GLOBAL sql_mode = ''");
+    struct Restore {
+        DriverConnection& c;
+        QString mode;
+        ~Restore()
+        {
+            try {
+                c.execute("SET GLOBAL sql_mode = ?", {Value(mode)});
+            } catch (const DbError& e) {
+                ADD_FAILURE() << e.text().toStdString();
+            }
+        }
+    } restore{*c, oldMode};
+    auto lenient = connectTo(mysqlParams());
+    ASSERT_EQ(selectAll(*lenient, "SELECT @@SESSION.sql_mode")[0][0].toText(), "");
+
+    lenient->execute("DROP TABLE IF EXISTS xfer_long");
+    lenient->execute("DROP TABLE IF EXISTS xfer_short");
+    lenient->execute("CREATE TABLE xfer_long (id integer, txt varchar(40))");
+    lenient->execute("CREATE TABLE xfer_short (id integer, txt varchar(10))");
+    insertRows(*lenient, "xfer_long", {{Value(1), Value("ten chars!")}, {Value(2), Value("twenty characters!!!")},
+                                       {Value(3), Value("short")}});
+    struct Case { int batch; qint64 stored; const char* where; };
+    // The engine names the column, and the row within the batch.
+    for (const Case& k : {Case{0, 1, "Source row 2, storing it in xfer_short, column \"txt\" (mapping entry 2 "},
+                          Case{10, 0, "Source row 2, storing it in xfer_short, column \"txt\" (mapping entry 2 "}}) {
+        lenient->execute("DELETE FROM xfer_short");
+        TransferSetup s = setup(kMaria, "xfer_long", kMaria, "xfer_short");
+        s.commitEvery = k.batch;
+        Outcome r = run(s);
+        EXPECT_FALSE(r.result.ok) << "batch " << k.batch;
+        EXPECT_TRUE(r.result.error.startsWith(QLatin1String(k.where))) << r.result.error.toStdString();
+        EXPECT_TRUE(r.result.error.contains("Data too long for column 'txt'")) << r.result.error.toStdString();
+        EXPECT_EQ(r.result.rowsStored, k.stored);
+        EXPECT_EQ(scalarInt(*lenient, "SELECT COUNT(*) FROM xfer_short"), k.stored);
+        EXPECT_EQ(scalarInt(*lenient, "SELECT COUNT(*) FROM xfer_short WHERE txt = 'twenty cha'"), 0);
     }
 }

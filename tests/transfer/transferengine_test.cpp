@@ -528,3 +528,29 @@ TEST_F(SqliteTransfer, OneSqliteFileForBothSides)
 }
 
 } // namespace
+
+TEST_F(SqliteTransfer, SourceStatementOnlyReads)
+{
+    numbers("victim", 3);
+    dst->execute("create table t (id integer, val integer)");
+    const TransferSetup base = setup("victim", "t");
+    struct Case { QString sql; const char* says; };
+    const Case cases[] = {
+        {"select * from victim; delete from victim;",
+         "Opening the source statement: the text holds more than one statement (the second begins \"delete from victim;\")"},
+        {"delete from victim returning *", "the statement changes data"},
+    };
+    for (const Case& c : cases) {
+        TransferSetup s = base;
+        s.sourceSql = c.sql;
+        s.mapping = {map(s, "id", "id")};
+        Recorded r = run(s);
+        EXPECT_FALSE(r.result.ok) << c.sql.toStdString();
+        EXPECT_TRUE(r.result.error.contains(QLatin1String(c.says))) << r.result.error.toStdString();
+        auto n = src->query("select count(*) from victim");
+        Row row;
+        ASSERT_TRUE(n->fetch(row));
+        EXPECT_EQ(row[0].toInt64(), 3) << c.sql.toStdString();
+        EXPECT_EQ(count("t"), 0);
+    }
+}

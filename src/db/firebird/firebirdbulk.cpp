@@ -77,7 +77,7 @@ public:
                     site.row = first + site.value / columns_.size();
                     site.column = columns_[site.value % columns_.size()];
                 }
-                throw DbError(e.text(), site);
+                throw e.withSite(site);
             }
         }
     }
@@ -103,7 +103,7 @@ private:
             site.row = ordinal;
             if (site.value >= 0 && site.value < columns_.size())
                 site.column = columns_[site.value];
-            throw DbError(e.text(), site);
+            throw e.withSite(site);
         }
     }
 

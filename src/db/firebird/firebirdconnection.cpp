@@ -81,6 +81,16 @@ std::unique_ptr<Cursor> FirebirdConnection::query(const QString& sql, const Row&
     return std::make_unique<FbCursor>(std::move(st), std::move(tx));
 }
 
+std::unique_ptr<Cursor> FirebirdConnection::queryReadOnly(const QString& sql)
+{
+    // The engine prepares one statement only; the check names the second one.
+    refuseSeveralStatements(sql);
+    auto tx = s_->inExplicitTransaction() ? s_->currentTransaction() : s_->readOnlyTransaction();
+    auto st = std::make_unique<FbStatement>(s_, sql);
+    st->open({}, tx->handle());
+    return std::make_unique<FbCursor>(std::move(st), std::move(tx));
+}
+
 qint64 FirebirdConnection::execute(const QString& sql, const Row& params)
 {
     auto tx = s_->currentTransaction();

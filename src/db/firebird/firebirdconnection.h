@@ -10,6 +10,8 @@ public:
     explicit FirebirdConnection(std::shared_ptr<FbSession> session) : s_(std::move(session)) {}
 
     std::unique_ptr<Cursor> query(const QString& sql, const Row& params = {}) override;
+    // In a read-only transaction of its own (outside beginTransaction()).
+    std::unique_ptr<Cursor> queryReadOnly(const QString& sql) override;
     qint64 execute(const QString& sql, const Row& params = {}) override;
     std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
 
@@ -33,6 +35,8 @@ public:
     // for a whole batch instead of one per row.
     std::unique_ptr<BulkWriter> bulkInsert(const QString& table, const QStringList& columns,
                                            const FieldDefs& columnTypes) override;
+
+    void interrupt() override { s_->interrupt(); }
 
     FbSession& session() { return *s_; }
 

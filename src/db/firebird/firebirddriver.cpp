@@ -45,6 +45,11 @@ public:
         if (!dialect.isEmpty())
             p.createDialect = dialect.toInt() == 1 ? 1 : 3;
         p.pageSize = paramValue(params, QStringLiteral("PageSize")).toInt();
+        try {
+            p.timeouts = sessionTimeouts(params);
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("Firebird: %1").arg(e.text()));
+        }
         return std::make_unique<firebird::FirebirdConnection>(firebird::FbSession::open(p));
     }
 };

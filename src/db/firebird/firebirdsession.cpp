@@ -14,11 +14,11 @@ constexpr int kLockTimeoutSeconds = 30;
 
 // ---------------------------------------------------------------- transaction
 
-FbTransaction::FbTransaction(IAttachment* att, const QString& where) : where_(where)
+FbTransaction::FbTransaction(IAttachment* att, const QString& where, bool readOnly) : where_(where)
 {
     try {
         ParamBlock tpb(IXpbBuilder::TPB);
-        tpb.tag(isc_tpb_write);
+        tpb.tag(readOnly ? isc_tpb_read : isc_tpb_write);
         tpb.tag(isc_tpb_read_committed);
         tpb.tag(isc_tpb_rec_version);
         tpb.tag(isc_tpb_wait);
@@ -54,7 +54,8 @@ void FbTransaction::commitRetaining()
         FbStatus st;
         tx_->commitRetaining(&st);
     } catch (const FbException& e) {
-        throw DbError(QStringLiteral("Firebird, %1: commit failed: %2").arg(where_, fbErrorText(e.getStatus())));
+        throw DbError(QStringLiteral("Firebird, %1: commit failed: %2").arg(where_, fbErrorText(e.getStatus())),
+                      fbErrorKind(e.getStatus()));
     }
 }
 
@@ -64,7 +65,8 @@ void FbTransaction::rollbackRetaining()
         FbStatus st;
         tx_->rollbackRetaining(&st);
     } catch (const FbException& e) {
-        throw DbError(QStringLiteral("Firebird, %1: rollback failed: %2").arg(where_, fbErrorText(e.getStatus())));
+        throw DbError(QStringLiteral("Firebird, %1: rollback failed: %2").arg(where_, fbErrorText(e.getStatus())),
+                      fbErrorKind(e.getStatus()));
     }
 }
 
@@ -75,7 +77,8 @@ void FbTransaction::commit()
         tx_->commit(&st);  // releases the interface on success
         tx_ = nullptr;
     } catch (const FbException& e) {
-        throw DbError(QStringLiteral("Firebird, %1: commit failed: %2").arg(where_, fbErrorText(e.getStatus())));
+        throw DbError(QStringLiteral("Firebird, %1: commit failed: %2").arg(where_, fbErrorText(e.getStatus())),
+                      fbErrorKind(e.getStatus()));
     }
 }
 
@@ -86,11 +89,21 @@ void FbTransaction::rollback()
         tx_->rollback(&st);
         tx_ = nullptr;
     } catch (const FbException& e) {
-        throw DbError(QStringLiteral("Firebird, %1: rollback failed: %2").arg(where_, fbErrorText(e.getStatus())));
+        throw DbError(QStringLiteral("Firebird, %1: rollback failed: %2").arg(where_, fbErrorText(e.getStatus())),
+                      fbErrorKind(e.getStatus()));
     }
 }
 
 // ---------------------------------------------------------------- session
+
+DbError::Kind fbErrorKind(IStatus* s)
+{
+    for (long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                      isc_att_shutdown, isc_shutdown, isc_conn_lost})
+        if (fbHasError(s, code))
+            return DbError::Kind::Lost;
+    return DbError::Kind::Refused;
+}
 
 QString describeFbTarget(const FbConnectParams& p)
 {
@@ -159,6 +172,8 @@ std::shared_ptr<FbSession> FbSession::open(const FbConnectParams& p)
             dpb.string(isc_dpb_password, p.password.toUtf8());
         if (!p.role.isEmpty())
             dpb.string(isc_dpb_sql_role_name, p.role.toUtf8());
+        if (p.timeouts.login.count() > 0)
+            dpb.integer(isc_dpb_connect_timeout, int(p.timeouts.login.count()));
         // Every connection talks UTF-8: the engine converts each column from its
         // own character set, whatever the catalogue's CharacterSet says.
         dpb.string(isc_dpb_lc_ctype, "UTF8");
@@ -185,6 +200,23 @@ std::shared_ptr<FbSession> FbSession::open(const FbConnectParams& p)
                                fbErrorText(e.getStatus()), hint(e.getStatus(), p)));
     }
 
+    IAttachment* att = s->att_;
+    s->watch_ = std::make_unique<CallWatch>(p.timeouts.read,
+                                            CallWatch::Actions{[att] {
+                                                                   try {
+                                                                       FbStatus st;
+                                                                       att->cancelOperation(&st, fb_cancel_raise);
+                                                                   } catch (const FbException&) {
+                                                                   }
+                                                               },
+                                                               [att] {
+                                                                   // Closes the client's side of the connection.
+                                                                   try {
+                                                                       FbStatus st;
+                                                                       att->cancelOperation(&st, fb_cancel_abort);
+                                                                   } catch (const FbException&) {
+                                                                   }
+                                                               }});
     try {
         s->dialect_ = readDialect(s->att_);
     } catch (const FbException& e) {
@@ -208,6 +240,7 @@ FbSession::~FbSession()
 {
     explicit_.reset();  // rolled back: work not committed by the caller is not kept
     auto_.reset();
+    watch_.reset();
     if (!att_)
         return;
     try {
@@ -222,7 +255,28 @@ FbSession::~FbSession()
 
 void FbSession::fail(const FbException& e, const QString& doing) const
 {
-    throw DbError(QStringLiteral("Firebird, %1: %2: %3").arg(where_, doing, fbErrorText(e.getStatus())));
+    throw DbError(QStringLiteral("Firebird, %1: %2: %3").arg(where_, doing, watchedText(fbErrorText(e.getStatus()))),
+                  errorKind(e.getStatus()));
+}
+
+DbError::Kind FbSession::errorKind(IStatus* s) const
+{
+    const DbError::Kind k = fbErrorKind(s);
+    return watch_ ? watch_->verdict(k) : k;
+}
+
+QString FbSession::watchedText(const QString& text) const
+{
+    const QString cut = watch_ ? watch_->verdictText() : QString();
+    return cut.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(cut, text);
+}
+
+void FbSession::rethrow(const DbError& e) const
+{
+    const DbError::Kind k = watch_ ? watch_->verdict(e.kind()) : e.kind();
+    if (k == e.kind())
+        throw e;
+    throw DbError(QStringLiteral("%1 (%2)").arg(e.text(), watch_->verdictText()), k);
 }
 
 std::shared_ptr<FbTransaction> FbSession::currentTransaction()
@@ -234,10 +288,21 @@ std::shared_ptr<FbTransaction> FbSession::currentTransaction()
     return auto_;
 }
 
+std::shared_ptr<FbTransaction> FbSession::readOnlyTransaction()
+{
+    return std::make_shared<FbTransaction>(att_, where_, true);
+}
+
 void FbSession::autoCommit()
 {
-    if (!explicit_ && auto_)
-        auto_->commitRetaining();
+    if (!explicit_ && auto_) {
+        auto waiting = call();
+        try {
+            auto_->commitRetaining();
+        } catch (const DbError& e) {
+            rethrow(e);
+        }
+    }
 }
 
 void FbSession::beginTransaction()
@@ -252,13 +317,19 @@ void FbSession::commit()
 {
     if (!explicit_)
         throw DbError(QStringLiteral("Firebird, %1: commit without an active transaction").arg(where_));
-    if (explicit_.use_count() > 1) {
-        // Cursors opened in it keep reading; the transaction ends with the last.
-        explicit_->commitRetaining();
+    auto waiting = call();
+    try {
+        if (explicit_.use_count() > 1) {
+            // Cursors opened in it keep reading; the transaction ends with the last.
+            explicit_->commitRetaining();
+            explicit_.reset();
+            return;
+        }
+        explicit_->commit();
+    } catch (const DbError& e) {
         explicit_.reset();
-        return;
+        rethrow(e);
     }
-    explicit_->commit();
     explicit_.reset();
 }
 
@@ -266,12 +337,18 @@ void FbSession::rollback()
 {
     if (!explicit_)
         throw DbError(QStringLiteral("Firebird, %1: rollback without an active transaction").arg(where_));
-    if (explicit_.use_count() > 1) {
-        explicit_->rollbackRetaining();
+    auto waiting = call();
+    try {
+        if (explicit_.use_count() > 1) {
+            explicit_->rollbackRetaining();
+            explicit_.reset();
+            return;
+        }
+        explicit_->rollback();
+    } catch (const DbError& e) {
         explicit_.reset();
-        return;
+        rethrow(e);
     }
-    explicit_->rollback();
     explicit_.reset();
 }
 

@@ -3,7 +3,9 @@
 // by the cursors and statements made from it, so that a cursor that outlives a
 // commit (or its connection object) still has its attachment and transaction.
 #include "db/firebird/firebirdapi.h"
+#include "db/callwatch.h"
 #include "db/dberror.h"
+#include "db/sessiontimeouts.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,8 @@ namespace movaro::db::firebird {
 // committed, or rolled back when it was marked so.
 class FbTransaction {
 public:
-    FbTransaction(Firebird::IAttachment* att, const QString& where);
+    // `readOnly`: the engine refuses any write made in it.
+    FbTransaction(Firebird::IAttachment* att, const QString& where, bool readOnly = false);
     ~FbTransaction();
     FbTransaction(const FbTransaction&) = delete;
     FbTransaction& operator=(const FbTransaction&) = delete;
@@ -54,7 +57,11 @@ struct FbConnectParams {
     bool create = false;     // create the database file (CreateDatabase=Yes)
     int createDialect = 3;   // dialect of a new database
     int pageSize = 0;
+    SessionTimeouts timeouts;
 };
+
+// Lost when the status says the connection to the server broke, else Refused.
+DbError::Kind fbErrorKind(Firebird::IStatus* status);
 
 class FbSession : public std::enable_shared_from_this<FbSession> {
 public:
@@ -72,6 +79,8 @@ public:
     // The transaction a statement runs in: the explicit one while beginTransaction()
     // is in force, otherwise the session's own autocommit transaction.
     std::shared_ptr<FbTransaction> currentTransaction();
+    // A transaction of its own that only reads, for one cursor.
+    std::shared_ptr<FbTransaction> readOnlyTransaction();
     bool inExplicitTransaction() const { return explicit_ != nullptr; }
     // After a statement ran outside an explicit transaction: make it permanent.
     void autoCommit();
@@ -88,10 +97,21 @@ public:
 
     // Turns an engine failure into an error that names the server and database.
     [[noreturn]] void fail(const Firebird::FbException& e, const QString& doing) const;
+    // `e` again with the kind and words of a timeout or interrupt that cut the
+    // session off.
+    [[noreturn]] void rethrow(const DbError& e) const;
+    // The kind and text of an error with status `s`, after a timeout or interrupt.
+    DbError::Kind errorKind(Firebird::IStatus* s) const;
+    QString watchedText(const QString& text) const;
+
+    // Marks a call that waits for the server (see CallWatch).
+    CallWatch::Scope call() { return CallWatch::Scope(*watch_); }
+    void interrupt() { watch_->interrupt(); }
 
 private:
     FbSession() = default;
     Firebird::IAttachment* att_ = nullptr;
+    std::unique_ptr<CallWatch> watch_;
     int dialect_ = 3;
     int engineMajor_ = 3;
     QString where_;

@@ -113,6 +113,7 @@ FbStatement::FbStatement(std::shared_ptr<FbSession> session, const QString& sql,
     : session_(std::move(session)), sql_(sql)
 {
     QByteArray text = sql.toUtf8();
+    auto waiting = session_->call();
     try {
         FbStatus st;
         st_ = session_->attachment()->prepare(&st, session_->currentTransaction()->handle(), unsigned(text.size()),
@@ -157,7 +158,8 @@ void FbStatement::fail(const FbException& e, const QString& doing) const
 {
     QString sql = sql_.size() > 300 ? sql_.left(300) + QStringLiteral("...") : sql_;
     throw DbError(QStringLiteral("Firebird, %1: %2: %3\nStatement: %4")
-                      .arg(session_->where(), doing, fbErrorText(e.getStatus()), sql));
+                      .arg(session_->where(), doing, session_->watchedText(fbErrorText(e.getStatus())), sql),
+                  session_->errorKind(e.getStatus()));
 }
 
 bool FbStatement::isSelect() const
@@ -444,7 +446,7 @@ void FbStatement::bindOne(int i, const Value& v, ITransaction* tx)
         StoreSite site;
         site.value = int(i);
         if (e.text().startsWith(QLatin1String("Firebird, ")))
-            throw DbError(e.text(), site);
+            throw e.withSite(site);
         throw DbError(QStringLiteral("Firebird, %1: %2: %3\nStatement: %4")
                           .arg(session_->where(), paramName(i), e.text(), sql_), site);
     }
@@ -514,6 +516,7 @@ qint64 FbStatement::run(const Row& params, ITransaction* tx, bool keepOutput)
 {
     close();
     bind(params, tx);
+    auto waiting = session_->call();
     try {
         FbStatus st;
         if (isSelect()) {
@@ -553,6 +556,7 @@ bool FbStatement::next(Row& row)
         return false;
     int r = 0;
     try {
+        auto waiting = session_->call();
         FbStatus st;
         r = rs_->fetchNext(&st, outBuf_.data());
     } catch (const FbException& e) {

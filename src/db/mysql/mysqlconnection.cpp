@@ -1,12 +1,17 @@
 #include "db/mysql/mysqlconnection.h"
 #include "db/mysql/mysqlstatement.h"
 #include "db/serveraddress.h"
+#include "db/sessiontimeouts.h"
 #include "db/sqlplaceholders.h"
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <cstring>
+#include <errmsg.h>
 #include <mutex>
+#include <optional>
+#include <sys/socket.h>
+#include <thread>
 
 namespace movaro::db::mysql {
 
@@ -121,7 +126,11 @@ MysqlCursor::~MysqlCursor() { finish(); }
 
 bool MysqlCursor::fetchFromStatement(Row& row)
 {
-    const int rc = mysql_stmt_fetch(stmt_);
+    int rc;
+    {
+        auto waiting = connection_->call();
+        rc = mysql_stmt_fetch(stmt_);
+    }
     if (rc == MYSQL_NO_DATA) {
         stmtDone_ = true;
         finish();
@@ -130,8 +139,10 @@ bool MysqlCursor::fetchFromStatement(Row& row)
     if (rc == 1) {
         stmtDone_ = true;
         const QString message = QString::fromUtf8(mysql_stmt_error(stmt_));
+        const unsigned code = mysql_stmt_errno(stmt_);
+        MysqlConnection* c = connection_;
         finish();
-        throw DbError(QStringLiteral("MySQL: %1").arg(message));
+        c->failCode(code, message);
     }
     row.resize(columns_.size());
     for (size_t i = 0; i < columns_.size(); ++i) {
@@ -152,8 +163,9 @@ bool MysqlCursor::fetchFromStatement(Row& row)
             b.buffer = whole.data();
             b.buffer_length = lengths_[i];
             b.length = &got;
+            auto waiting = connection_->call();
             if (mysql_stmt_fetch_column(stmt_, &b, unsigned(i), 0))
-                connection_->failWith(QString::fromUtf8(mysql_stmt_error(stmt_)));
+                connection_->failCode(mysql_stmt_errno(stmt_), QString::fromUtf8(mysql_stmt_error(stmt_)));
             row[i] = columnValue(columns_[i], whole.constData(), lengths_[i]);
         }
     }
@@ -168,6 +180,9 @@ void MysqlCursor::finish()
     constexpr int kReadOnClose = 20000;
     if (result_) {
         int n = 0;
+        std::optional<CallWatch::Scope> waiting;
+        if (connection_)
+            waiting.emplace(*connection_->watch());
         if (connection_ && !mysql_eof(result_)) {
             while (n < kReadOnClose && mysql_fetch_row(result_))
                 ++n;
@@ -175,11 +190,15 @@ void MysqlCursor::finish()
                 connection_->killRunningQuery();
         }
         mysql_free_result(result_);
+        waiting.reset();
         result_ = nullptr;
     }
     if (stmt_) {
         MYSQL_STMT* st = std::exchange(stmt_, nullptr);
         int n = 0;
+        std::optional<CallWatch::Scope> waiting;
+        if (connection_)
+            waiting.emplace(*connection_->watch());
         if (connection_ && !stmtDone_) {
             int rc = 0;
             while (n < kReadOnClose && ((rc = mysql_stmt_fetch(st)) == 0 || rc == MYSQL_DATA_TRUNCATED))
@@ -190,6 +209,7 @@ void MysqlCursor::finish()
         stmtDone_ = true;
         mysql_stmt_free_result(st);
         mysql_stmt_close(st);
+        waiting.reset();
     }
     if (connection_) {
         connection_->cursorFinished(this);
@@ -199,7 +219,11 @@ void MysqlCursor::finish()
 
 bool MysqlCursor::fetchFromServer(Row& row)
 {
-    MYSQL_ROW r = mysql_fetch_row(result_);
+    MYSQL_ROW r;
+    {
+        auto waiting = connection_->call();
+        r = mysql_fetch_row(result_);
+    }
     if (!r) {
         if (mysql_errno(connection_->handle()))
             connection_->fail();
@@ -257,11 +281,22 @@ MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
     if (!address.port && !address.host.startsWith(QLatin1Char('/')))
         server_ += QStringLiteral(":3306");
 
+    SessionTimeouts timeouts;
+    try {
+        timeouts = sessionTimeouts(params);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, e.text()));
+    }
     mysql_ = mysql_init(nullptr);
     if (!mysql_)
         throw DbError(QStringLiteral("MySQL server %1: out of memory").arg(server_));
-    unsigned timeout = 15;
+    // The connect timeout covers the server's greeting too. Reads have no timeout
+    // of the client's: the call watch below ends a call that waits too long, so
+    // the timeout is the same on every engine.
+    unsigned timeout = unsigned(timeouts.login.count()), writeTimeout = unsigned(timeouts.write.count());
     mysql_optionsv(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    if (writeTimeout)
+        mysql_optionsv(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     unsigned localInfile = 0;
     mysql_optionsv(mysql_, MYSQL_OPT_LOCAL_INFILE, &localInfile);
@@ -282,6 +317,29 @@ MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
         mysql_ = nullptr;
         throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, message));
     }
+    socket_ = int(mysql_get_socket(mysql_));
+    if (!socket)
+        enableKeepalive(socket_);
+    const unsigned long threadId = mysql_thread_id(mysql_);
+    ParamList sideParams = params_;
+    // A short wait for the side session: a server that does not take it at once is
+    // cut off anyway.
+    sideParams << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("2"))
+               << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("2"));
+    watch_ = std::make_unique<CallWatch>(
+        timeouts.read,
+        CallWatch::Actions{[sideParams, threadId] {
+                               // KILL QUERY ends the statement only (the session and its
+                               // transaction stay); it has to come from another session.
+                               std::thread([sideParams, threadId] {
+                                   try {
+                                       MysqlConnection side(sideParams);
+                                       side.execute(QStringLiteral("KILL QUERY %1").arg(threadId));
+                                   } catch (const DbError&) {
+                                   }
+                               }).detach();
+                           },
+                           [fd = socket_] { ::shutdown(fd, SHUT_RDWR); }});
     // Text travels as utf8mb4 both ways; results come in each column's own
     // character set, which tells single-byte columns from Unicode ones, and the
     // cursor decodes them.
@@ -294,13 +352,25 @@ MysqlConnection::~MysqlConnection()
         activeCursor_->abandon();
     for (MysqlStatement* st : std::set<MysqlStatement*>(statements_))
         st->close();
+    watch_.reset();  // before the socket it may shut down is closed
     if (mysql_)
         mysql_close(mysql_);
 }
 
 void MysqlConnection::fail() const
 {
-    failWith(QString::fromUtf8(mysql_error(mysql_)));
+    failCode(mysql_errno(mysql_), QString::fromUtf8(mysql_error(mysql_)));
+}
+
+void MysqlConnection::failCode(unsigned code, const QString& message) const
+{
+    const bool lost = code == CR_SERVER_LOST || code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST_EXTENDED;
+    const DbError::Kind kind = watch_ ? watch_->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused)
+                                      : DbError::Kind::Refused;
+    QString text = message;
+    if (kind == DbError::Kind::TimedOut || kind == DbError::Kind::Interrupted)
+        text = QStringLiteral("%1 (%2)").arg(watch_->verdictText(), message);
+    throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, text), kind);
 }
 
 void MysqlConnection::killRunningQuery()
@@ -308,7 +378,11 @@ void MysqlConnection::killRunningQuery()
     // KILL QUERY ends the statement only; the session and its transaction stay.
     // It has to come from another session.
     try {
-        MysqlConnection side(params_);
+        ParamList sideParams = params_;
+        // A server that does not take the side session at once is not waited for.
+        sideParams << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("5"))
+                   << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("5"));
+        MysqlConnection side(sideParams);
         side.execute(QStringLiteral("KILL QUERY %1").arg(mysql_thread_id(mysql_)));
     } catch (const DbError&) {
         // Without it the rest is read to the end: slower, the same result.
@@ -333,6 +407,7 @@ void MysqlConnection::cursorFinished(MysqlCursor* cursor)
     if (activeCursor_ == cursor) {
         activeCursor_ = nullptr;
         discardMoreResults();
+        endReadOnlyTransaction();
     }
 }
 
@@ -351,6 +426,7 @@ void MysqlConnection::discardMoreResults()
 void MysqlConnection::runText(const QString& sql)
 {
     claim();
+    auto waiting = call();
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(mysql_, text.constData(), text.size()))
         fail();
@@ -434,9 +510,10 @@ std::unique_ptr<Cursor> MysqlConnection::floatResultCursor(const QByteArray& tex
     }
     if (mysql_stmt_execute(st)) {
         const QString message = QString::fromUtf8(mysql_stmt_error(st));
+        const unsigned code = mysql_stmt_errno(st);
         mysql_free_result(meta);
         mysql_stmt_close(st);
-        failWith(message);
+        failCode(code, message);
     }
     auto cursor = std::make_unique<MysqlCursor>(this, st, meta);
     activeCursor_ = cursor.get();
@@ -447,6 +524,7 @@ std::unique_ptr<Cursor> MysqlConnection::query(const QString& sql, const Row& pa
 {
     claim();
     const QByteArray text = inlineParams(sql, params).toUtf8();
+    auto waiting = call();
     if (auto c = floatResultCursor(text))
         return c;
     if (mysql_real_query(mysql_, text.constData(), text.size()))
@@ -467,6 +545,7 @@ qint64 MysqlConnection::execute(const QString& sql, const Row& params)
 {
     claim();
     const QByteArray text = inlineParams(sql, params).toUtf8();
+    auto waiting = call();
     if (mysql_real_query(mysql_, text.constData(), text.size()))
         fail();
     qint64 affected = 0;
@@ -486,11 +565,58 @@ std::unique_ptr<PreparedStatement> MysqlConnection::prepare(const QString& sql)
     return std::make_unique<MysqlStatement>(this, sql);
 }
 
-void MysqlConnection::beginTransaction() { runText(QStringLiteral("START TRANSACTION")); }
+std::unique_ptr<Cursor> MysqlConnection::queryReadOnly(const QString& sql)
+{
+    // The session takes one statement per call anyway (no CLIENT_MULTI_STATEMENTS);
+    // the check gives a clearer message than the server's syntax error.
+    refuseSeveralStatements(sql, true);
+    claim();
+    // Inside the caller's transaction a START TRANSACTION would commit it.
+    if (!inTransaction_) {
+        runText(QStringLiteral("START TRANSACTION READ ONLY"));
+        readOnlyTransaction_ = true;
+    }
+    try {
+        auto cursor = query(sql);
+        if (!activeCursor_)
+            endReadOnlyTransaction();
+        return cursor;
+    } catch (const DbError&) {
+        endReadOnlyTransaction();
+        throw;
+    }
+}
+
+void MysqlConnection::endReadOnlyTransaction()
+{
+    if (!readOnlyTransaction_)
+        return;
+    readOnlyTransaction_ = false;
+    try {
+        runText(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A broken session has no transaction left to end.
+    }
+}
+
+void MysqlConnection::setStrictWrites()
+{
+    // Added to the server's own modes: a value too long or out of range is then an
+    // error, not a warning with the value cut (sql_mode '' stores it cut).
+    runText(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')"));
+}
+
+void MysqlConnection::beginTransaction()
+{
+    runText(QStringLiteral("START TRANSACTION"));
+    inTransaction_ = true;
+}
 
 void MysqlConnection::commit()
 {
     claim();
+    inTransaction_ = false;
+    auto waiting = call();
     if (mysql_commit(mysql_))
         fail();
 }
@@ -498,6 +624,8 @@ void MysqlConnection::commit()
 void MysqlConnection::rollback()
 {
     claim();
+    inTransaction_ = false;
+    auto waiting = call();
     if (mysql_rollback(mysql_))
         fail();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // One session with a MariaDB/MySQL server over libmariadb.
+#include "db/callwatch.h"
 #include "db/driver.h"
 #include "db/mysql/mysqltypes.h"
 #include <deque>
@@ -55,6 +56,8 @@ public:
 
     std::unique_ptr<Cursor> query(const QString& sql, const Row& params = {}) override;
     qint64 execute(const QString& sql, const Row& params = {}) override;
+    std::unique_ptr<Cursor> queryReadOnly(const QString& sql) override;
+    void setStrictWrites() override;
     std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
     void beginTransaction() override;
     void commit() override;
@@ -79,6 +82,13 @@ public:
     // DbError "MySQL server host:port: <the client's last error>".
     [[noreturn]] void fail() const;
     [[noreturn]] void failWith(const QString& message) const;
+    // The error `code` of the client library with its message: a lost connection,
+    // a timeout or an interrupt gets its DbError kind.
+    [[noreturn]] void failCode(unsigned code, const QString& message) const;
+    // Marks a call that waits for the server (see CallWatch).
+    CallWatch::Scope call() { return CallWatch::Scope(*watch_); }
+    CallWatch* watch() { return watch_.get(); }
+    void interrupt() override { watch_->interrupt(); }
     const QString& serverText() const { return server_; }
     // The statement with its "?" marks replaced by literals.
     QString inlineParams(const QString& sql, const Row& params) const;
@@ -92,11 +102,16 @@ private:
     // through the binary protocol); null otherwise, or when it cannot be prepared.
     std::unique_ptr<Cursor> floatResultCursor(const QByteArray& text);
     void discardMoreResults();
+    void endReadOnlyTransaction();
 
     ParamList params_;
     MYSQL* mysql_ = nullptr;
+    int socket_ = -1;
+    std::unique_ptr<CallWatch> watch_;
     QString server_;
     MysqlCursor* activeCursor_ = nullptr;
+    bool inTransaction_ = false;        // between beginTransaction() and commit()/rollback()
+    bool readOnlyTransaction_ = false;  // begun by queryReadOnly(), ends with its cursor
     std::set<class MysqlStatement*> statements_;
 };
 

@@ -128,11 +128,13 @@ MysqlStatement::MysqlStatement(MysqlConnection* connection, const QString& sql) 
     if (!stmt_)
         connection_->fail();
     const QByteArray text = sql.toUtf8();
+    auto waiting = connection_->call();
     if (mysql_stmt_prepare(stmt_, text.constData(), static_cast<unsigned long>(text.size()))) {
         QString message = QString::fromUtf8(mysql_stmt_error(stmt_));
+        const unsigned code = mysql_stmt_errno(stmt_);
         mysql_stmt_close(stmt_);
         stmt_ = nullptr;
-        connection_->failWith(message);
+        connection_->failCode(code, message);
     }
     paramCount_ = int(mysql_stmt_param_count(stmt_));
     connection_->statementOpened(this);
@@ -168,9 +170,9 @@ void MysqlStatement::fail() const
     if (auto m = column.match(message); m.hasMatch())
         site.column = m.captured(1);
     try {
-        connection_->failWith(message);
+        connection_->failCode(mysql_stmt_errno(stmt_), message);
     } catch (const DbError& e) {
-        throw DbError(e.text(), site);
+        throw e.withSite(site);
     }
 }
 
@@ -190,13 +192,14 @@ qint64 MysqlStatement::execute(const Row& params)
             try {
                 connection_->failWith(QStringLiteral("MariaDB stores -0 as 0"));
             } catch (const DbError& e) {
-                throw DbError(e.text(), site);
+                throw e.withSite(site);
             }
         }
     }
     binding.emplace(params);
     if (paramCount_ && mysql_stmt_bind_param(stmt_, binding->binds.data()))
         fail();
+    auto waiting = connection_->call();
     if (mysql_stmt_execute(stmt_))
         fail();
     qint64 affected = qint64(mysql_stmt_affected_rows(stmt_));
@@ -304,7 +307,7 @@ void MysqlBulkWriter::flush()
         rows_.clear();
         pendingBytes_ = 0;
         throw DbError(site.row ? e.text() : QStringLiteral("%1 (inserting rows %2 to %3 into %4)").arg(e.text()).arg(first).arg(last).arg(table_),
-                      site);
+                      site, e.kind());
     }
     rows_.clear();
     pendingBytes_ = 0;
@@ -349,7 +352,7 @@ void MysqlBulkWriter::sendArray()
                         try {
                             connection_->failWith(QStringLiteral("MariaDB stores -0 as 0"));
                         } catch (const DbError& e) {
-                            throw DbError(e.text(), site);
+                            throw e.withSite(site);
                         }
                     }
                 }
@@ -380,7 +383,7 @@ void MysqlBulkWriter::sendArray()
             try {
                 connection_->failWith(QStringLiteral("column %1: %2").arg(columns_[int(c)], e.text()));
             } catch (const DbError& again) {
-                throw DbError(again.text(), site);
+                throw again.withSite(site);
             }
         }
     }
@@ -390,6 +393,7 @@ void MysqlBulkWriter::sendArray()
         statement_->fail();
     if (mysql_stmt_bind_param(st, binds.data()))
         statement_->fail();
+    auto waiting = connection_->call();
     const int rc = mysql_stmt_execute(st);
     unsigned int noArray = 0;
     mysql_stmt_attr_set(st, STMT_ATTR_ARRAY_SIZE, &noArray);

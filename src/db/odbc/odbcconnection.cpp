@@ -142,6 +142,29 @@ QStringList OdbcConnection::primaryKey(const QString& table)
     return out;
 }
 
+std::unique_ptr<Cursor> OdbcConnection::queryReadOnly(const QString& sql)
+{
+    // ODBC's read-only access mode is only a hint most drivers ignore: the one
+    // guarantee here is that a second statement (a SQL Server batch) never runs.
+    refuseSeveralStatements(sql, engine() == Engine::MySql);
+    return query(sql);
+}
+
+void OdbcConnection::setStrictWrites()
+{
+    switch (engine()) {
+    case Engine::MySql:
+        execute(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES')"));
+        break;
+    case Engine::SqlServer:
+        // Without it a value too long for its column is cut without an error.
+        execute(QStringLiteral("SET ANSI_WARNINGS ON"));
+        break;
+    default:
+        break;
+    }
+}
+
 OdbcConnection::Engine OdbcConnection::engine() const
 {
     const QString& d = s_->dbmsName();

@@ -10,6 +10,9 @@ public:
     explicit OdbcConnection(std::shared_ptr<OdbcSession> s) : s_(std::move(s)) {}
 
     std::unique_ptr<Cursor> query(const QString& sql, const Row& params = {}) override;
+    std::unique_ptr<Cursor> queryReadOnly(const QString& sql) override;
+    // MySQL/MariaDB in strict mode, SQL Server with ANSI warnings.
+    void setStrictWrites() override;
     qint64 execute(const QString& sql, const Row& params = {}) override;
     std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
 
@@ -34,6 +37,8 @@ public:
     // them, one execution per row where it does not.
     std::unique_ptr<BulkWriter> bulkInsert(const QString& table, const QStringList& columns,
                                            const FieldDefs& columnTypes) override;
+
+    void interrupt() override { s_->interrupt(); }
 
     OdbcSession& session() { return *s_; }
 

@@ -1,4 +1,5 @@
 #include "db/odbc/odbcsession.h"
+#include "db/sessiontimeouts.h"
 #include "db/odbc/odbcconnectionstring.h"
 #include "db/odbc/odbcstatement.h"
 
@@ -54,7 +55,10 @@ std::shared_ptr<OdbcSession> OdbcSession::open(const ParamList& params)
     SQLHENV env = odbcEnvironment();
     if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &s->dbc_)))
         throw DbError(QStringLiteral("%1: cannot allocate a connection handle").arg(s->where_));
-    SQLSetConnectAttrW(s->dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(15)), 0);
+    const SessionTimeouts timeouts = sessionTimeouts(params);
+    SQLSetConnectAttrW(s->dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeouts.login.count())), 0);
+    // Drivers that take it end a request that waits longer (others ignore it).
+    SQLSetConnectAttrW(s->dbc_, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeouts.read.count())), 0);
     SQLWCHAR out[1024];
     SQLSMALLINT outLen = 0;
     SQLRETURN r = SQLDriverConnectW(s->dbc_, nullptr, const_cast<SQLWCHAR*>(wide(target.connectionString)),
@@ -134,5 +138,30 @@ void OdbcSession::endTransaction(SQLSMALLINT how)
 
 void OdbcSession::commit() { endTransaction(SQL_COMMIT); }
 void OdbcSession::rollback() { endTransaction(SQL_ROLLBACK); }
+
+} // namespace movaro::db::odbc
+
+namespace movaro::db::odbc {
+
+void OdbcSession::attach(OdbcStatement* st)
+{
+    std::lock_guard lock(statementsMutex_);
+    statements_ << st;
+}
+
+void OdbcSession::detach(OdbcStatement* st)
+{
+    std::lock_guard lock(statementsMutex_);
+    statements_.removeOne(st);
+}
+
+void OdbcSession::interrupt()
+{
+    // SQLCancel is the one ODBC call meant for another thread; on a statement that
+    // runs nothing it does nothing.
+    std::lock_guard lock(statementsMutex_);
+    for (OdbcStatement* st : statements_)
+        SQLCancel(st->handle());
+}
 
 } // namespace movaro::db::odbc

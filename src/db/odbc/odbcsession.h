@@ -6,6 +6,7 @@
 #include "db/odbc/odbctypes.h"
 #include <QList>
 #include <memory>
+#include <mutex>
 
 namespace movaro::db::odbc {
 
@@ -37,8 +38,10 @@ public:
     void commit();
     void rollback();
 
-    void attach(OdbcStatement* st) { statements_ << st; }
-    void detach(OdbcStatement* st) { statements_.removeOne(st); }
+    void attach(OdbcStatement* st);
+    void detach(OdbcStatement* st);
+    // From another thread: SQLCancel on the session's statements.
+    void interrupt();
 
     [[noreturn]] void fail(SQLSMALLINT handleType, SQLHANDLE h, const QString& doing) const;
 
@@ -57,6 +60,7 @@ private:
     bool oneActiveResult_ = false;
     bool cursorsCloseOnCommit_ = false;
     bool inTransaction_ = false;
+    std::mutex statementsMutex_;  // interrupt() reads the list from another thread
     QList<OdbcStatement*> statements_;
 };
 

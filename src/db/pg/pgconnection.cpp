@@ -1,9 +1,12 @@
 #include "db/pg/pgconnection.h"
 #include "db/pg/pgstatement.h"
 #include "db/serveraddress.h"
+#include "db/sessiontimeouts.h"
 #include "db/sqlplaceholders.h"
 #include <QRegularExpression>
 #include <QSet>
+#include <sys/socket.h>
+#include <thread>
 
 namespace movaro::db::pg {
 
@@ -112,6 +115,7 @@ void PgCursor::finish(bool cancel)
     PgConnection* c = connection_;
     QString error;
     if (streaming_) {
+        auto waiting = c->call();
         PGconn* conn = c->handle();
         // Outside a transaction block a cancelled query harms nothing and saves
         // reading the rest; inside one it would abort the transaction.
@@ -139,7 +143,11 @@ bool PgCursor::fetchFromServer(Row& row)
 {
     if (!streaming_)
         return false;
-    PGresult* r = PQgetResult(connection_->handle());
+    PGresult* r;
+    {
+        auto waiting = connection_->call();
+        r = PQgetResult(connection_->handle());
+    }
     if (!r) {
         streaming_ = false;
         finish(false);
@@ -239,7 +247,19 @@ PgConnection::PgConnection(const ParamList& params)
             values.push_back(v.constData());
         }
     };
-    static const QByteArray encoding("UTF8"), timeout("15"), app("Movaro"),
+    SessionTimeouts timeouts;
+    try {
+        timeouts = sessionTimeouts(params);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("PostgreSQL server %1: %2").arg(server_, e.text()));
+    }
+    const QByteArray loginTimeout = QByteArray::number(qint64(timeouts.login.count())),
+                     // Data the server's host does not acknowledge within it ends the connection.
+                     userTimeout = QByteArray::number(qint64(timeouts.write.count()) * 1000),
+                     keepIdle = QByteArray::number(kKeepaliveIdleSeconds),
+                     keepInterval = QByteArray::number(kKeepaliveIntervalSeconds),
+                     keepCount = QByteArray::number(kKeepaliveProbes);
+    static const QByteArray encoding("UTF8"), on("1"), app("Movaro"),
         // ISO dates, money without a locale's symbols, floats exact to the last digit.
         options("-c DateStyle=ISO,YMD -c lc_monetary=C -c extra_float_digits=3 -c IntervalStyle=postgres");
     add("host", host);
@@ -248,7 +268,12 @@ PgConnection::PgConnection(const ParamList& params)
     add("password", password);
     add("dbname", db);
     add("client_encoding", encoding);
-    add("connect_timeout", timeout);
+    add("connect_timeout", loginTimeout);
+    add("keepalives", on);
+    add("keepalives_idle", keepIdle);
+    add("keepalives_interval", keepInterval);
+    add("keepalives_count", keepCount);
+    add("tcp_user_timeout", userTimeout);
     add("application_name", app);
     add("options", options);
     keys.push_back(nullptr);
@@ -267,6 +292,20 @@ PgConnection::PgConnection(const ParamList& params)
     // have no reader here; libpq would print them on stderr.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     singleByte_ = isSingleByteEncoding(QByteArray(PQparameterStatus(conn_, "server_encoding")));
+    PGconn* conn = conn_;
+    watch_ = std::make_unique<CallWatch>(
+        timeouts.read,
+        CallWatch::Actions{[conn] {
+                               // PQcancel waits for the server to take the request: on a
+                               // thread of its own, so a silent server blocks nothing.
+                               if (PGcancel* k = PQgetCancel(conn))
+                                   std::thread([k] {
+                                       char buf[256];
+                                       PQcancel(k, buf, sizeof buf);
+                                       PQfreeCancel(k);
+                                   }).detach();
+                           },
+                           [fd = PQsocket(conn_)] { ::shutdown(fd, SHUT_RDWR); }});
 }
 
 PgConnection::~PgConnection()
@@ -275,13 +314,21 @@ PgConnection::~PgConnection()
         activeCursor_->abandon();
     for (PgStatement* st : std::set<PgStatement*>(statements_))
         st->close();
+    watch_.reset();  // before the socket it may shut down is closed
     if (conn_)
         PQfinish(conn_);
 }
 
 void PgConnection::failWith(const QString& message) const
 {
-    throw DbError(QStringLiteral("PostgreSQL server %1: %2").arg(server_, message));
+    const bool lost = conn_ && PQstatus(conn_) == CONNECTION_BAD;
+    const DbError::Kind kind = watch_ ? watch_->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused)
+                                      : DbError::Kind::Refused;
+    // libpq spreads a lost connection over three indented lines.
+    QString text = kind == DbError::Kind::Refused ? message : message.simplified();
+    if (kind == DbError::Kind::TimedOut || kind == DbError::Kind::Interrupted)
+        text = QStringLiteral("%1 (%2)").arg(watch_->verdictText(), text);
+    throw DbError(QStringLiteral("PostgreSQL server %1: %2").arg(server_, text), kind);
 }
 
 void PgConnection::fail() const { failWith(trimmedMessage(PQerrorMessage(conn_))); }
@@ -315,7 +362,7 @@ void PgConnection::failResult(PGresult* result) const
     try {
         failWith(message);
     } catch (const DbError& e) {
-        throw DbError(e.text(), site);
+        throw e.withSite(site);
     }
 }
 
@@ -352,8 +399,10 @@ void PgConnection::claim()
 
 void PgConnection::cursorFinished(PgCursor* cursor)
 {
-    if (activeCursor_ == cursor)
+    if (activeCursor_ == cursor) {
         activeCursor_ = nullptr;
+        endReadOnlyTransaction();
+    }
 }
 
 QString PgConnection::numberedParams(const QString& sql, int* count)
@@ -369,6 +418,7 @@ QString PgConnection::numberedParams(const QString& sql, int* count)
 PGresult* PgConnection::run(const QString& sql, const Row& params)
 {
     claim();
+    auto waiting = call();
     if (params.empty()) {
         // Without parameters a text may hold several statements.
         return check(PQexec(conn_, sql.toUtf8().constData()));
@@ -385,9 +435,47 @@ PGresult* PgConnection::run(const QString& sql, const Row& params)
 std::unique_ptr<Cursor> PgConnection::query(const QString& sql, const Row& params)
 {
     claim();
-    const bool mayCancel = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    return openCursor(sql, params, false, PQtransactionStatus(conn_) == PQTRANS_IDLE);
+}
+
+std::unique_ptr<Cursor> PgConnection::queryReadOnly(const QString& sql)
+{
+    refuseSeveralStatements(sql);
+    claim();
+    const bool own = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    if (own) {
+        execute(QStringLiteral("BEGIN TRANSACTION READ ONLY"));
+        readOnlyTransaction_ = true;
+    }
+    try {
+        // The extended protocol takes one statement only, whatever the text holds.
+        auto cursor = openCursor(sql, {}, true, own);
+        if (!activeCursor_)
+            endReadOnlyTransaction();  // no rows streaming: nothing keeps it open
+        return cursor;
+    } catch (const DbError&) {
+        endReadOnlyTransaction();
+        throw;
+    }
+}
+
+void PgConnection::endReadOnlyTransaction()
+{
+    if (!readOnlyTransaction_)
+        return;
+    readOnlyTransaction_ = false;
+    try {
+        execute(QStringLiteral("ROLLBACK"));  // it wrote nothing
+    } catch (const DbError&) {
+        // A broken session has no transaction left to end.
+    }
+}
+
+std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql, const Row& params, bool extended, bool mayCancel)
+{
+    auto waiting = call();
     int sent;
-    if (params.empty()) {
+    if (params.empty() && !extended) {
         sent = PQsendQuery(conn_, sql.toUtf8().constData());
     } else {
         int count = 0;

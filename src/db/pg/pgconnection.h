@@ -1,5 +1,6 @@
 #pragma once
 // One session with a PostgreSQL server over libpq.
+#include "db/callwatch.h"
 #include "db/driver.h"
 #include "db/pg/pgtypes.h"
 #include <deque>
@@ -47,6 +48,7 @@ public:
 
     std::unique_ptr<Cursor> query(const QString& sql, const Row& params = {}) override;
     qint64 execute(const QString& sql, const Row& params = {}) override;
+    std::unique_ptr<Cursor> queryReadOnly(const QString& sql) override;
     std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
     void beginTransaction() override;
     void commit() override;
@@ -61,6 +63,9 @@ public:
 
     // --- for the cursor, statements and bulk writer of this session
     PGconn* handle() const { return conn_; }
+    // Marks a call that waits for the server (see CallWatch).
+    CallWatch::Scope call() { return CallWatch::Scope(*watch_); }
+    void interrupt() override { watch_->interrupt(); }
     bool singleByte() const { return singleByte_; }
     void claim();
     void cursorFinished(PgCursor* cursor);
@@ -80,12 +85,16 @@ public:
 
 private:
     PGresult* run(const QString& sql, const Row& params);
+    std::unique_ptr<Cursor> openCursor(const QString& sql, const Row& params, bool extended, bool mayCancel);
+    void endReadOnlyTransaction();
     void discardResults();
 
     PGconn* conn_ = nullptr;
     QString server_;
+    std::unique_ptr<CallWatch> watch_;
     bool singleByte_ = false;
     PgCursor* activeCursor_ = nullptr;
+    bool readOnlyTransaction_ = false;  // begun by queryReadOnly(), ends with its cursor
     std::set<class PgStatement*> statements_;
     int statementCounter_ = 0;
 };

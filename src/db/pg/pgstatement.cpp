@@ -16,6 +16,7 @@ PgStatement::PgStatement(PgConnection* connection, const QString& sql) : connect
     const QByteArray text = PgConnection::numberedParams(sql, &paramCount_).toUtf8();
     // Parameter types are left to the server, which takes them from where each
     // mark stands (the column it is compared with or inserted into).
+    auto waiting = connection_->call();
     PQclear(connection_->check(PQprepare(connection_->handle(), name_.constData(), text.constData(), 0, nullptr)));
     connection_->statementOpened(this);
 }
@@ -49,6 +50,7 @@ qint64 PgStatement::execute(const Row& params)
                                   .arg(paramCount_).arg(params.size()).arg(sql_.left(200)));
     connection_->claim();
     PgParams p(params);
+    auto waiting = connection_->call();
     PGresult* r = connection_->check(
         PQexecPrepared(connection_->handle(), name_.constData(), paramCount_, p.values.data(), nullptr, nullptr, 0));
     qint64 affected = QByteArray(PQcmdTuples(r)).toLongLong();
@@ -102,7 +104,7 @@ void PgCopyWriter::addRow(const Row& values)
         try {
             connection_->failWith(e.text());
         } catch (const DbError& again) {
-            throw DbError(again.text(), site);
+            throw again.withSite(site);
         }
     }
     ++rowsInBatch_;
@@ -119,6 +121,7 @@ void PgCopyWriter::flush()
     const QByteArray data = std::exchange(data_, {});
     const qint64 first = rowsSent_ + 1, last = rowsSent_ + rowsInBatch_;
     rowsInBatch_ = 0;
+    auto waiting = connection_->call();
     PGresult* r = PQexec(conn, copySql_.constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
         connection_->failResult(r);
@@ -153,7 +156,7 @@ void PgCopyWriter::flush()
                                            : QStringLiteral("%1; rows %2 to %3 sent to %4 in this batch were not stored")
                                                  .arg(error).arg(first).arg(last).arg(table_));
         } catch (const DbError& e) {
-            throw DbError(e.text(), site);
+            throw e.withSite(site);
         }
     }
     rowsSent_ = last;

@@ -268,6 +268,22 @@ public:
         return std::make_unique<SqliteCursor>(std::move(st), db_, file_);
     }
 
+    // sqlite3_interrupt is safe from any thread; the running statement fails with
+    // SQLITE_INTERRUPT.
+    void interrupt() override { sqlite3_interrupt(db_); }
+
+    std::unique_ptr<Cursor> queryReadOnly(const QString& sql) override
+    {
+        // query() would run the first statement and drop the rest without a word.
+        refuseSeveralStatements(sql);
+        auto st = std::make_unique<Stmt>(db_, file_, sql);
+        if (!sqlite3_stmt_readonly(st->get()))
+            throw DbError(QStringLiteral("SQLite %1: the statement changes data; only a statement that reads is run here: %2")
+                              .arg(file_, sql.simplified().left(200)));
+        st->bind({}, file_);
+        return std::make_unique<SqliteCursor>(std::move(st), db_, file_);
+    }
+
     qint64 execute(const QString& sql, const Row& params) override
     {
         // Runs every statement of the text in turn (scripts); parameters bind to the first.
