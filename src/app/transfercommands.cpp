@@ -3,7 +3,7 @@
 #include "app/mainform.h"
 #include "ui/prompter.h"
 #include "app/transferrun.h"
-#include "workbench/workbenchsql.h"
+#include "workbench/sidesetup.h"
 #include "catalogue/dm1.h"
 #include "lang/resstr.h"
 #include <QAction>
@@ -109,25 +109,13 @@ void TForm1::btnRunClick()
     TransferSetup s;
     for (int i = 0; i < ListBox3->count(); ++i)
         s.mapping << ListBox3->item(i)->text();
-    const Query& src = DM->quTblSrc;
-    const Query& dst = DM->quTblDst;
-    if (src.active()) {
-        s.sourceFields = src.fields();
-        s.sourceSql = src.sql();
-        s.reportedRows = src.recordCount();
-    }
-    if (dst.active()) {
-        s.targetFields = dst.fields();
-        s.targetTable = dst.updateTable();
-    }
-    s.sourceParams = DM->FDConSrc.params();
-    s.targetParams = DM->FDConDst.params();
-    // The side's schema is switched by statement on Oracle; the run's own
-    // connections need the same switch.
-    if (DM->FDConSrc.driverId() == QLatin1String("Ora") && cmbDbNameSrc->currentIndex() >= 0)
-        s.sourceInit << schemaSwitchStatement(cmbDbNameSrc->currentText());
-    if (DM->FDConDst.driverId() == QLatin1String("Ora") && cmbDbNameDst->currentIndex() >= 0)
-        s.targetInit << schemaSwitchStatement(cmbDbNameDst->currentText());
+    // A side whose schema is switched by statement needs the same switch on the
+    // run's own connections.
+    auto chosen = [](QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); };
+    setTransferSource(s, DM->FDConSrc.params(), sideInitStatements(DM->FDConSrc.driverId(), chosen(cmbDbNameSrc)),
+                      DM->quTblSrc);
+    setTransferTarget(s, DM->FDConDst.params(), sideInitStatements(DM->FDConDst.driverId(), chosen(cmbDbNameDst)),
+                      DM->quTblDst);
     s.commitEvery = commitEvery;
     s.startText = GetResStr(QStringLiteral("rsStartPrevodu"), ResStr);
     s.endText = GetResStr(QStringLiteral("rsKoniecPrevodu"), ResStr);

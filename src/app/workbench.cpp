@@ -4,6 +4,7 @@
 #include "transfer/mappingentry.h"
 #include "ui/prompter.h"
 #include "app/prvyraz.h"
+#include "workbench/sidesetup.h"
 #include "workbench/workbenchsql.h"
 #include "catalogue/dm1.h"
 #include "lang/resstr.h"
@@ -96,7 +97,7 @@ void TForm1::serverChange(bool src)
     Side s = side(src);
     RefreshTable(side(!src).part, false);
     const QString name = s.server->currentIndex() < 0 ? QString() : s.server->currentText();
-    std::optional<Row> row = DM->locateServer(name);
+    std::optional<ServerEntry> row = DM->catalogue().find(name);
     if (row) {
         s.database->clear();
         s.table->clear();
@@ -104,19 +105,11 @@ void TForm1::serverChange(bool src)
         s.tableNames->close();
         s.dbNames->close();
         s.con->close();
-        s.con->setParam(QStringLiteral("Database"), {});
-        const QString driverName = (*row)[fDriverName].toText();
-        const QString driverId = driverIdFor(driverName);
-        s.con->setParam(QStringLiteral("Database"), {});
-        s.con->setParam(QStringLiteral("DriverID"), driverId);
-        s.con->setParam(QStringLiteral("Server"), (*row)[fServerAddress].toText());
-        s.con->setParam(QStringLiteral("User_Name"), (*row)[fUserName].toText());
-        s.con->setParam(QStringLiteral("Password"), (*row)[fPassword].toText());
-        s.con->setParam(QStringLiteral("Database"), (*row)[fPathFileIB].toText());
-        s.driver->setText(driverName);
+        applyServer(*s.con, *row);
+        s.driver->setText(row->driverName);
         QStringList names;
         try {
-            DM->LoadDatabaseToCmb(names, *s.dbNames, driverName, (*row)[fPathFileIB].toText());
+            DM->LoadDatabaseToCmb(names, *s.dbNames, row->driverName, row->pathFileIB);
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("Server \"%1\": %2").arg(name, e.text()));
         }
@@ -137,14 +130,10 @@ void TForm1::databaseChange(bool src)
     RefreshTable(side(!src).part, false);
     const QString driverId = s.con->param(QStringLiteral("DriverID"));
     const QString dbText = s.database->currentIndex() < 0 ? QString() : s.database->currentText();
-    if (driverId == QLatin1String("Ora"))
-        s.con->setParam(QStringLiteral("Database"), {});
-    else if (driverId == QLatin1String("IB") || driverId == QLatin1String("FB") || driverId == QLatin1String("SQLite"))
-        // File engines: the database is the catalogue row's file, not the name listed.
-        s.con->setParam(QStringLiteral("Database"),
-                        DM->GetPathFileIBFromSrvName(s.server->currentIndex() < 0 ? QString() : s.server->currentText()));
-    else
-        s.con->setParam(QStringLiteral("Database"), dbText);
+    s.con->setParam(QStringLiteral("Database"), databaseParameter(driverId, dbText, [&] {
+                        return DM->GetPathFileIBFromSrvName(s.server->currentIndex() < 0 ? QString()
+                                                                                         : s.server->currentText());
+                    }));
     NaplnCmbToTableNames(s.table, *s.tableNames, s.fromSql->isChecked(), src, dbText, driverId);
     RefreshTable(s.part, true);
 }
@@ -155,15 +144,17 @@ void TForm1::NaplnCmbToTableNames(QComboBox* cmb, Query& quQuery, bool bChecked,
     quQuery.close();
     quQuery.setSQL(tableListStatement(aIdDriver, bChecked, bSrc, aDatabaseName));
     quQuery.open();
-    if (aIdDriver == QLatin1String("Ora")) {
+    const QString schemaSwitch = schemaSwitchStatement(aIdDriver, aDatabaseName);
+    if (!schemaSwitch.isEmpty()) {
         Query& sw = bSrc ? DM->quSetCurrentSchemaSrc : DM->quSetCurrentSchemaDst;
-        sw.setSQL(schemaSwitchStatement(aDatabaseName));
+        sw.setSQL(schemaSwitch);
         sw.execSQL();
     }
     const int col = quQuery.fieldIndex(QStringLiteral("Table_name"));
     if (col < 0)
         throw DbError(QStringLiteral("%1: the table list has no column \"Table_name\"").arg(quQuery.connection()->describe()));
-    const bool padded = aIdDriver == QLatin1String("IB") || aIdDriver == QLatin1String("FB");
+    const EngineInfo* engine = engineFor(aIdDriver);
+    const bool padded = engine && engine->namesPadded;
     QStringList names;
     for (quQuery.first(); !quQuery.eof(); quQuery.next()) {
         QString n = quQuery.value(col).toText();
@@ -201,14 +192,10 @@ void TForm1::tableOpen(bool src)
         s.fields->clear();
         return;
     }
-    if (s.fromSql->isChecked()) {
+    if (s.fromSql->isChecked())
         s.tableQuery->setSQL(s.sqlText->toPlainText());
-    } else {
-        // A name that needs quoting (blanks, reserved words, mixed case where the
-        // engine folds case) gets the engine's identifier quote; others stay as listed.
-        const QString t = s.table->currentText();
-        s.tableQuery->setSQL(QStringLiteral("select * from ") + s.con->session().quoteIdentifier(t));
-    }
+    else
+        s.tableQuery->setSQL(sideStatement(s.con->session(), false, s.table->currentText(), {}));
     s.tableQuery->open();
     const QString list = GetNameFieldX(*s.tableQuery);
     s.fields->clear();

@@ -1,9 +1,8 @@
 #include "catalogue/dm1.h"
 #include "catalogue/recordline.h"
+#include "db/driver.h"
 #include "lang/lngtable.h"
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace movaro {
 
@@ -12,14 +11,6 @@ using namespace movaro::db;
 TDM* DM = nullptr;
 QString sFieldNameS;
 QString sFieldNameD;
-
-FieldDefs TDM::serverFieldDefs()
-{
-    return {{QStringLiteral("ServerName"), ftString, 30},   {QStringLiteral("ServerAddress"), ftString, 30},
-            {QStringLiteral("DriverName"), ftString, 20},   {QStringLiteral("UserName"), ftString, 30},
-            {QStringLiteral("Password"), ftString, 30},     {QStringLiteral("CharacterSet"), ftString, 20},
-            {QStringLiteral("PathFileIB"), ftString, 1024}};
-}
 
 TDM::TDM()
 {
@@ -50,34 +41,11 @@ TDM::~TDM()
     quDbNameSrc.setConnection(nullptr);
 }
 
-void TDM::MemTableToSave(const QString& aFileName, MemTable& aMemTable)
-{
-    if (!aMemTable.active())
-        aMemTable.open();
-    QByteArray bytes;
-    try {
-        bytes = recordLinesFromTable(aMemTable);
-    } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Cannot save %1: %2").arg(aFileName, e.text()));
-    }
-    QSaveFile f(aFileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw DbError(QStringLiteral("Cannot write %1: %2").arg(aFileName, f.errorString()));
-}
+void TDM::MemTableToSave(const QString& aFileName, MemTable& aMemTable) { saveRecordFile(aFileName, aMemTable); }
 
 void TDM::LoadFromMemTable(const QString& aFileName, MemTable& aMemTable, const QString& aFileData)
 {
-    if (!aMemTable.active())
-        aMemTable.open();
-    QString text = aFileData;
-    if (text.isEmpty()) {
-        QFile f(aFileName);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("Cannot read %1: %2").arg(aFileName, f.errorString()));
-        text = decodeRecordFile(f.readAll());
-    }
-    appendRecordLines(text, aMemTable);
-    aMemTable.first();
+    loadRecordFile(aFileName, aMemTable, aFileData);
 }
 
 void TDM::LoadServerToCmb(QStringList& cmb, MemTable& aMemTable)
@@ -91,20 +59,14 @@ void TDM::LoadServerToCmb(QStringList& cmb, MemTable& aMemTable)
 
 QString databaseListStatement(const QString& id)
 {
-    if (id == QLatin1String("MSSQL"))
-        return QStringLiteral("SELECT name FROM sys.databases;");
-    if (id == QLatin1String("MYSQL"))
-        return QStringLiteral("Show databases;");
-    if (id == QLatin1String("ORACLE"))
-        return QStringLiteral("SELECT DISTINCT owner as name FROM all_tables");
-    if (id == QLatin1String("POSTGRES"))
-        return QStringLiteral("SELECT datname AS name FROM pg_database WHERE NOT datistemplate ORDER BY datname");
-    return {};
+    const EngineInfo* e = engineForCatalogueName(id);
+    return e && !e->fileBased ? e->databaseListSql : QString();
 }
 
 QString databaseListColumn(const QString& id)
 {
-    return id == QLatin1String("MYSQL") ? QStringLiteral("Database") : QStringLiteral("name");
+    const EngineInfo* e = engineForCatalogueName(id);
+    return e ? e->databaseListColumn : QStringLiteral("name");
 }
 
 void TDM::LoadDatabaseToCmb(QStringList& cmb, Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB)
@@ -113,8 +75,8 @@ void TDM::LoadDatabaseToCmb(QStringList& cmb, Query& aQuery, const QString& aIdD
     aQuery.setSQL(databaseListStatement(aIdDriver));
     cmb.clear();
     // File engines: the list is the file's name, without connecting.
-    if (aIdDriver == QLatin1String("FIREBIRD") || aIdDriver == QLatin1String("INTERBASE") ||
-        aIdDriver == QLatin1String("SQLITE")) {
+    const EngineInfo* engine = engineForCatalogueName(aIdDriver);
+    if (engine && engine->fileBased) {
         QString path = aPathFileIB;
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
         cmb << QFileInfo(path).completeBaseName();
@@ -141,32 +103,7 @@ qint32 TDM::GetID(const QString&)
 
 QString TDM::RemoveCRLF(const QString& aString) { return movaro::RemoveCRLF(aString); }
 
-std::optional<Row> TDM::locateServer(const QString& name)
-{
-    if (!quServers.active())
-        return std::nullopt;
-    quServers.checkBrowseMode();
-    const bool wasFiltered = quServers.filtered();
-    quServers.disableControls();
-    if (wasFiltered)
-        quServers.setFiltered(false);
-    std::optional<Row> found;
-    DataSet::Bookmark at = 0;
-    for (int i = 0; i < quServers.recordCount(); ++i)
-        if (quServers.valueAt(i, fServerName).toText() == name) {
-            found = quServers.rowAt(i);
-            quServers.moveTo(i);
-            at = quServers.bookmark();
-            break;
-        }
-    if (wasFiltered)
-        quServers.setFiltered(true);
-    quServers.first();
-    if (at)
-        quServers.gotoBookmark(at);
-    quServers.enableControls();
-    return found;
-}
+std::optional<Row> TDM::locateServer(const QString& name) { return catalogue().locate(name); }
 
 QString TDM::GetPathFileIBFromSrvName(const QString& aSrvName)
 {

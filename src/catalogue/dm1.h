@@ -2,6 +2,7 @@
 // TDM: the data module. Owns the two side connections and their queries, the test
 // connection, the server catalogue and the language table, and the few operations
 // that turn those tables into files and lists.
+#include "catalogue/servercatalogue.h"
 #include "db/connection.h"
 #include "db/datasetmodel.h"
 #include "db/memtable.h"
@@ -10,9 +11,6 @@
 #include <optional>
 
 namespace movaro {
-
-// Catalogue row fields, in file order.
-enum ServerField { fServerName = 0, fServerAddress, fDriverName, fUserName, fPassword, fCharacterSet, fPathFileIB };
 
 class TDM {
 public:
@@ -45,7 +43,8 @@ public:
     void LoadFromMemTable(const QString& aFileName, db::MemTable& aMemTable, const QString& aFileData);
     // Appends every ServerName, in table order, to `cmb` (not cleared first).
     void LoadServerToCmb(QStringList& cmb, db::MemTable& aMemTable);
-    // Fills `cmb` with the databases of one server (see the engine list in the .cpp).
+    // Fills `cmb` with the databases of one server: the file's name for a file
+    // engine, else the engine's database list (aIdDriver: the catalogue's DriverName).
     void LoadDatabaseToCmb(QStringList& cmb, db::Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB);
     qint32 GetID(const QString& aName);
     static QString RemoveCRLF(const QString& aString);
@@ -56,7 +55,9 @@ public:
     // to the first row, then to the found row when it is visible.
     std::optional<db::Row> locateServer(const QString& name);
 
-    static db::FieldDefs serverFieldDefs();
+    static db::FieldDefs serverFieldDefs() { return ServerCatalogue::fieldDefs(); }
+    // The catalogue operations over quServers.
+    ServerCatalogue catalogue() { return ServerCatalogue(quServers); }
 };
 
 // The one data module of the program (created after the main window).
@@ -67,8 +68,8 @@ extern TDM* DM;
 extern QString sFieldNameS;
 extern QString sFieldNameD;
 
-// The database-list statement of an engine identifier as the catalogue holds it;
-// empty for engines whose list is the database file's name.
+// The database-list statement of an engine as the catalogue names it (its
+// driver's declaration); empty for file engines and names no driver declares.
 QString databaseListStatement(const QString& aIdDriver);
 // The column of that statement's result that holds the names.
 QString databaseListColumn(const QString& aIdDriver);

@@ -2,6 +2,8 @@
 #include "db/sqlplaceholders.h"
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace movaro::db {
@@ -25,6 +27,13 @@ QHash<QString, std::shared_ptr<Driver>>& registry()
     static QHash<QString, std::shared_ptr<Driver>> r;
     return r;
 }
+// Keyed by the upper-cased driver identifier; entries are never removed, so
+// pointers to them stay valid.
+std::map<QString, std::unique_ptr<const EngineInfo>>& engineRegistry()
+{
+    static std::map<QString, std::unique_ptr<const EngineInfo>> r;
+    return r;
+}
 void ensureBuiltins()
 {
     static std::once_flag once;
@@ -32,11 +41,50 @@ void ensureBuiltins()
 }
 } // namespace
 
+QStringList Driver::driverIds() const
+{
+    QStringList ids;
+    for (const EngineInfo& e : engines())
+        ids << e.driverId;
+    return ids;
+}
+
 void registerDriver(std::shared_ptr<Driver> driver)
 {
     std::lock_guard lock(registryMutex);
-    for (const QString& id : driver->driverIds())
-        registry().insert(id.toUpper(), driver);
+    for (const EngineInfo& e : driver->engines()) {
+        registry().insert(e.driverId.toUpper(), driver);
+        engineRegistry()[e.driverId.toUpper()] = std::make_unique<const EngineInfo>(e);
+    }
+}
+
+const EngineInfo* engineFor(const QString& driverId)
+{
+    ensureBuiltins();
+    std::lock_guard lock(registryMutex);
+    auto it = engineRegistry().find(driverId.toUpper());
+    return it == engineRegistry().end() ? nullptr : it->second.get();
+}
+
+const EngineInfo* engineForCatalogueName(const QString& driverName)
+{
+    ensureBuiltins();
+    std::lock_guard lock(registryMutex);
+    for (const auto& [id, e] : engineRegistry())
+        if (e->catalogueNames.contains(driverName, Qt::CaseSensitive))
+            return e.get();
+    return nullptr;
+}
+
+QList<EngineInfo> registeredEngines()
+{
+    ensureBuiltins();
+    std::lock_guard lock(registryMutex);
+    QList<EngineInfo> all;
+    for (const auto& [id, e] : engineRegistry())
+        all << *e;
+    std::sort(all.begin(), all.end(), [](const EngineInfo& a, const EngineInfo& b) { return a.driverId < b.driverId; });
+    return all;
 }
 
 std::shared_ptr<Driver> driverFor(const QString& driverId)

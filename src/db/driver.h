@@ -3,6 +3,7 @@
 // library. Statements use "?" for parameters on every engine; a driver whose
 // engine numbers its parameters rewrites them.
 #include "db/dberror.h"
+#include "db/engineinfo.h"
 #include "db/fielddef.h"
 #include "db/value.h"
 #include <QList>
@@ -118,13 +119,14 @@ protected:
                                  const Row& values, Row* params);
 };
 
-// A driver: makes connections from a parameter list. Identified by its
-// "DriverID" ("SQLite", "MySQL", "FB", "IB", "PG", "MSSQL", "Ora").
+// A driver: makes connections from a parameter list, and describes the engines it
+// serves, one per "DriverID" ("SQLite", "MySQL", "FB", "IB", "PG", "MSSQL", "Ora", ...).
 class Driver {
 public:
     virtual ~Driver() = default;
-    virtual QStringList driverIds() const = 0;
+    virtual QList<EngineInfo> engines() const = 0;
     virtual std::unique_ptr<DriverConnection> connect(const ParamList& params) = 0;
+    QStringList driverIds() const;
 };
 
 // Registry of the drivers built into the program.
@@ -132,5 +134,14 @@ void registerDriver(std::shared_ptr<Driver> driver);
 // Throws DbError naming the identifier when no driver has it.
 std::shared_ptr<Driver> driverFor(const QString& driverId);
 QStringList registeredDriverIds();
+
+// The engine of a "DriverID" (letter case aside, as connecting does); nullptr when
+// no driver serves it. The description lives as long as the program.
+const EngineInfo* engineFor(const QString& driverId);
+// The engine a catalogue "DriverName" means (exact case); nullptr for a name no
+// driver declares.
+const EngineInfo* engineForCatalogueName(const QString& driverName);
+// Every engine of the built-in drivers, ordered by driver identifier.
+QList<EngineInfo> registeredEngines();
 
 } // namespace movaro::db

@@ -14,11 +14,12 @@ using namespace movaro::db;
 
 namespace {
 
-bool sameSqliteFile(const ParamList& a, const ParamList& b)
+// Both sides in one database of an engine that locks a second connection out.
+bool sameDatabaseOneConnection(const ParamList& a, const ParamList& b)
 {
     const QString id = QStringLiteral("DriverID"), file = QStringLiteral("Database");
-    return paramValue(a, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
-        && paramValue(b, id).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0
+    const EngineInfo* e = engineFor(paramValue(a, id));
+    return e && e->oneConnectionPerDatabase && engineFor(paramValue(b, id)) == e
         && paramValue(a, file) == paramValue(b, file);
 }
 
@@ -409,7 +410,7 @@ void TransferEngine::copyRows(TransferResult& r)
     std::unique_ptr<DriverConnection> dstOwn;
     DriverConnection* dst = srcConn.get();
     // Two connections to one SQLite file would lock each other out; one serves both.
-    if (sameSqliteFile(s_.sourceParams, s_.targetParams)) {
+    if (sameDatabaseOneConnection(s_.sourceParams, s_.targetParams)) {
         for (const QString& st : s_.targetInit)
             if (!s_.sourceInit.contains(st))
                 srcConn->execute(st);

@@ -87,5 +87,5 @@ TEST(WorkbenchSql, TableListStatements)
     };
     for (const Case& c : cases)
         EXPECT_EQ(tableListStatement(c.id, c.checked, c.src, QString::fromUtf8(c.db)), QString::fromUtf8(c.sql)) << c.id << " " << c.db;
-    EXPECT_EQ(schemaSwitchStatement("HR"), "ALTER SESSION SET current_schema =HR");
+    EXPECT_EQ(schemaSwitchStatement("Ora", "HR"), "ALTER SESSION SET current_schema =HR");
 }

@@ -21,7 +21,24 @@ bool isYes(const QString& v)
 
 class FirebirdDriver : public Driver {
 public:
-    QStringList driverIds() const override { return {QStringLiteral("FB"), QStringLiteral("IB")}; }
+    QList<EngineInfo> engines() const override
+    {
+        EngineInfo fb;
+        fb.driverId = QStringLiteral("FB");
+        fb.catalogueNames = {QStringLiteral("FIREBIRD")};
+        fb.title = QStringLiteral("Firebird");
+        fb.fileBased = true;
+        fb.tableList = TableList::OwnAlways;
+        fb.ownTableList = [](const QString&, bool) {
+            return QStringLiteral("SELECT RDB$RELATION_NAME as TABLE_NAME FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0");
+        };
+        fb.namesPadded = true;
+        EngineInfo ib = fb;
+        ib.driverId = QStringLiteral("IB");
+        ib.catalogueNames = {QStringLiteral("INTERBASE")};
+        ib.title = QStringLiteral("InterBase");
+        return {fb, ib};
+    }
 
     std::unique_ptr<DriverConnection> connect(const ParamList& params) override
     {

@@ -6,7 +6,17 @@ namespace movaro::db {
 namespace {
 class MysqlDriver : public Driver {
 public:
-    QStringList driverIds() const override { return {QStringLiteral("MySQL")}; }
+    QList<EngineInfo> engines() const override
+    {
+        EngineInfo e;
+        e.driverId = QStringLiteral("MySQL");
+        e.catalogueNames = {QStringLiteral("MYSQL")};
+        e.title = QStringLiteral("MariaDB/MySQL");
+        e.databaseListSql = QStringLiteral("Show databases;");
+        e.databaseListColumn = QStringLiteral("Database");
+        e.tableList = TableList::SharedInSchema;
+        return {e};
+    }
     std::unique_ptr<DriverConnection> connect(const ParamList& params) override
     {
         return std::make_unique<mysql::MysqlConnection>(params);

@@ -10,9 +10,31 @@ namespace {
 
 class OdbcDriver : public Driver {
 public:
-    QStringList driverIds() const override
+    QList<EngineInfo> engines() const override
     {
-        return {QStringLiteral("MSSQL"), QStringLiteral("Ora"), QStringLiteral("ODBC")};
+        EngineInfo mssql;
+        mssql.driverId = QStringLiteral("MSSQL");
+        mssql.catalogueNames = {QStringLiteral("MSSQL")};
+        mssql.title = QStringLiteral("SQL Server");
+        mssql.databaseListSql = QStringLiteral("SELECT name FROM sys.databases;");
+
+        EngineInfo ora;
+        ora.driverId = QStringLiteral("Ora");
+        ora.catalogueNames = {QStringLiteral("ORACLE")};
+        ora.title = QStringLiteral("Oracle");
+        ora.databaseListSql = QStringLiteral("SELECT DISTINCT owner as name FROM all_tables");
+        ora.tableList = TableList::OwnAlways;
+        ora.ownTableList = [](const QString& quotedDatabase, bool) {
+            return QStringLiteral("SELECT TABLE_NAME FROM all_tables where owner=") + quotedDatabase;
+        };
+        // The "database" listed is a schema owner, switched to on the one database.
+        ora.schemaSwitchSql = QStringLiteral("ALTER SESSION SET current_schema =");
+
+        // Any driver or data source: no catalogue name, no lists of its own.
+        EngineInfo odbc;
+        odbc.driverId = QStringLiteral("ODBC");
+        odbc.title = QStringLiteral("ODBC");
+        return {mssql, ora, odbc};
     }
     std::unique_ptr<DriverConnection> connect(const ParamList& params) override
     {

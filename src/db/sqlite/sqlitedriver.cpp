@@ -385,7 +385,25 @@ private:
 
 class SqliteDriver : public Driver {
 public:
-    QStringList driverIds() const override { return {QStringLiteral("SQLite")}; }
+    QList<EngineInfo> engines() const override
+    {
+        EngineInfo e;
+        e.driverId = QStringLiteral("SQLite");
+        e.catalogueNames = {QStringLiteral("SQLITE")};
+        e.title = QStringLiteral("SQLite");
+        e.fileBased = true;
+        e.tableList = TableList::Own;
+        e.ownTableList = [](const QString&, bool sorted) {
+            QString sql = QStringLiteral("SELECT name AS TABLE_NAME FROM sqlite_master WHERE type = 'table' "
+                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+            if (sorted)
+                sql += QStringLiteral(" ORDER BY name");
+            return sql;
+        };
+        // Two connections to one file lock each other out.
+        e.oneConnectionPerDatabase = true;
+        return {e};
+    }
     std::unique_ptr<DriverConnection> connect(const ParamList& params) override
     {
         return std::make_unique<SqliteSession>(params);
