@@ -123,7 +123,8 @@ Timestamp Timestamp::fromQDateTime(const QDateTime& dt)
     Timestamp ts;
     ts.date = dt.date();
     ts.time = TimeOfDay::fromQTime(dt.time());
-    if (dt.timeSpec() == Qt::OffsetFromUTC) {
+    // A named zone keeps its offset at that moment, and so the instant.
+    if (dt.timeSpec() == Qt::OffsetFromUTC || dt.timeSpec() == Qt::TimeZone) {
         ts.zoned = true;
         ts.offsetSeconds = dt.offsetFromUtc();
     }

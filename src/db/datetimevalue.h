@@ -46,7 +46,7 @@ struct Timestamp {
     static Timestamp naive(QDate d, TimeOfDay t = {}) { return {d, t, false, 0}; }
     static Timestamp withOffset(QDate d, TimeOfDay t, int offsetSeconds) { return {d, t, true, offsetSeconds}; }
     // A QDateTime in UTC or local time is a value without a zone (its wall clock);
-    // one with an offset keeps it.
+    // one with an offset or a named zone keeps its offset.
     static Timestamp fromQDateTime(const QDateTime& dt);
     // Qt::UTC for a value without a zone, Qt::OffsetFromUTC otherwise; to the millisecond.
     QDateTime toQDateTime() const;

@@ -47,4 +47,22 @@ private:
     StoreSite site_;
 };
 
+// A message as a person can read it wherever it goes (a message box, a C string
+// on a terminal): control characters other than tab and line ends, which a
+// corrupt file can put into names, are written as \xNN instead of cutting or
+// garbling the text after them.
+inline QString readableText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F)
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace movaro::db

@@ -264,4 +264,15 @@ std::unique_ptr<BulkWriter> DriverConnection::bulkInsert(const QString& table, c
                                                 columns);
 }
 
+std::unique_ptr<DriverConnection> connectDriver(const ParamList& params)
+{
+    for (const auto& [name, value] : params)
+        for (const QChar c : value)
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+                throw DbError(QStringLiteral("The connection parameter %1 \"%2\" holds a control character: not connecting")
+                                  .arg(name, name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
+                                                 ? QStringLiteral("…") : readableText(value)));
+    return driverFor(paramValue(params, QStringLiteral("DriverID")))->connect(params);
+}
+
 } // namespace movaro::db

@@ -26,7 +26,7 @@ bool sameDatabaseOneConnection(const ParamList& a, const ParamList& b)
 std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
 {
     try {
-        auto c = driverFor(paramValue(params, QStringLiteral("DriverID")))->connect(params);
+        auto c = connectDriver(params);
         for (const QString& st : init)
             c->execute(st);
         return c;
@@ -66,8 +66,19 @@ public:
 
     ~Writer() { abort(); }
 
+    // Key columns of the target (their positions among the INSERT's columns): the
+    // writer keeps the last row's key, to look the row up when an answer is lost.
+    void setKey(std::vector<int> keySlots) { keySlots_ = std::move(keySlots); }
+    const std::vector<int>& keySlots() const { return keySlots_; }
+    const Row& lastKey() const { return lastKey_; }
+
     void add(const Row& row, qint64 sourceRow)
     {
+        if (!keySlots_.empty()) {
+            lastKey_.resize(keySlots_.size());
+            for (size_t k = 0; k < keySlots_.size(); ++k)
+                lastKey_[k] = row[size_t(keySlots_[k])];
+        }
         if (!bulk_) {
             inFlight_ = 1;
             insert_->execute(row);
@@ -187,6 +198,8 @@ private:
     int batch_;
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
+    std::vector<int> keySlots_;
+    Row lastKey_;
     bool open_ = false;
     bool committing_ = false;
     qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0, inFlight_ = 0;
@@ -358,6 +371,36 @@ TransferResult TransferEngine::run()
     return r;
 }
 
+std::optional<bool> TransferEngine::rowThere(const QStringList& columns, const std::vector<int>& keySlots, const Row& key)
+{
+    try {
+        // A server that did not answer before may not answer now: short waits.
+        ParamList params;
+        for (const auto& kv : s_.targetParams)
+            if (kv.first.compare(QLatin1String("LoginTimeout"), Qt::CaseInsensitive) != 0
+                && kv.first.compare(QLatin1String("ReadTimeout"), Qt::CaseInsensitive) != 0)
+                params << kv;
+        params << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("10"))
+               << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("30"));
+        auto c = openRunConnection(params, s_.targetInit, "target");
+        QStringList where;
+        for (int slot : keySlots)
+            where << c->quoteIdentifier(columns[slot]) + QStringLiteral(" = ?");
+        auto cursor = c->query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                   .arg(c->quoteIdentifier(s_.targetTable), where.join(QStringLiteral(" AND "))),
+                               key);
+        Row row;
+        if (!cursor->fetch(row) || row.empty())
+            return std::nullopt;
+        const bool found = row[0].toInt64() > 0;
+        while (cursor->fetch(row)) {
+        }
+        return found;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
 void TransferEngine::copyRows(TransferResult& r)
 {
     // -- the run tables, decided once per entry
@@ -474,6 +517,22 @@ void TransferEngine::copyRows(TransferResult& r)
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
     }
+    try {
+        // With the target's whole key among the columns written, a row whose answer
+        // is lost can be looked up afterwards.
+        std::vector<int> keySlots;
+        for (const QString& k : dst->primaryKey(s_.targetTable)) {
+            const qsizetype at = columns.indexOf(k);
+            if (at < 0) {
+                keySlots.clear();
+                break;
+            }
+            keySlots.push_back(int(at));
+        }
+        writer->setKey(std::move(keySlots));
+    } catch (const DbError&) {
+        // No key known: an unknown outcome stays unknown.
+    }
 
     // Reading and converting run ahead on a thread of their own, unless the source
     // shares its connection with the target.
@@ -557,7 +616,21 @@ void TransferEngine::copyRows(TransferResult& r)
         r.stopped = stopped;
         emitLines(lines);
         QString outcome;
-        if (maybe > 0) {
+        if (maybe > 0 && !writer->keySlots().empty()) {
+            // The last row of what was in flight tells which bound is true: a
+            // commit stores its batch whole or not at all.
+            const std::optional<bool> found = rowThere(columns, writer->keySlots(), writer->lastKey());
+            if (found) {
+                r.rowsStored = r.rowsMaybeStored = *found ? r.rowsMaybeStored : r.rowsStored;
+                outcome = QStringLiteral("the answer never came; after reconnecting, source row %1 was %2 in %3: %4 stored")
+                              .arg(lastMaybe)
+                              .arg(*found ? QStringLiteral("found") : QStringLiteral("not found"), s_.targetTable,
+                                   rowsWord(r.rowsStored));
+            }
+        }
+        if (!outcome.isEmpty()) {
+            // told by the lookup
+        } else if (maybe > 0) {
             outcome = QStringLiteral("the answer never came, so the outcome is unknown: at least %1 and at most %2 rows stored; ")
                           .arg(r.rowsStored).arg(r.rowsMaybeStored)
                     + (firstMaybe == lastMaybe ? QStringLiteral("source row %1 may be stored").arg(firstMaybe)

@@ -8,6 +8,7 @@
 #include "db/driver.h"
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <functional>
 
 namespace movaro {
@@ -85,6 +86,9 @@ private:
     QString storeErrorPlace(Writer& writer, const db::DbError& e, const TransferPlan& plan,
                             const std::vector<TransferOp>& ops, qint64 rowsRead, const db::Row* storing,
                             bool batchWasOpen, bool mayProbe);
+    // Whether the target holds the row with `key` (values of the columns at
+    // `keySlots`), asked on a new session; nullopt when that cannot be told.
+    std::optional<bool> rowThere(const QStringList& columns, const std::vector<int>& keySlots, const db::Row& key);
 
     TransferSetup s_;
     LogSink log_;

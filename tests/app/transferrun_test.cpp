@@ -212,4 +212,30 @@ TEST(TransferRunLog, KeepsTheFirstLineAndTheNewestLines)
     EXPECT_EQ(all.size() - 3, 20000 - firstKept + 1);
 }
 
+TEST(TransferRunLog, BuildsOnlyTheLinesItKeepsAndKeepsNoUndoHistory)
+{
+    QStringList many;
+    for (int i = 1; i <= 5000; ++i)
+        many << QStringLiteral("[name]=%1").arg(i);
+    // A first delivery longer than the cap, into an empty log and into a log with lines.
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty log" : "log with lines");
+        QPlainTextEdit log;
+        QStringList lines = many;
+        if (empty)
+            lines.prepend("Start Transfer...");
+        else
+            TransferRunner::appendLog(&log, {"Start Transfer...", "[name]=0"}, 100);
+        TransferRunner::appendLog(&log, lines, 100);
+        const QStringList all = logLines(&log);
+        ASSERT_EQ(all.size(), 100);
+        EXPECT_EQ(all[0], "Start Transfer...");
+        EXPECT_EQ(all[1], QStringLiteral("…"));
+        EXPECT_EQ(all[2], "[name]=4903");
+        EXPECT_EQ(all.last(), "[name]=5000");
+        EXPECT_FALSE(log.document()->isUndoRedoEnabled());
+        EXPECT_EQ(log.document()->availableUndoSteps(), 0);
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "db/dberror.h"
 #include "db/fieldtype.h"
 #include "db/value.h"
+#include "db/valuepreview.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -143,4 +144,23 @@ TEST(ValueText, NumbersKeepTheirValue)
     EXPECT_EQ(Value(1e39).convertedTo(ftSingle).toDouble(), 1e39);  // beyond the range: the engine refuses it
     EXPECT_TRUE(std::signbit(Value(-0.0).convertedTo(ftSingle).toDouble()));
     EXPECT_EQ(Value::fromFloat(1234567.0f).toText(), "1234567");
+
+TEST(ValueText, PreviewShowsALongValuesBeginningAndItsSize)
+{
+    const QString emoji = QString::fromUtf8("😀");  // two UTF-16 units
+    struct Case { const char* name; Value v; int max; QString out; };
+    const Case cases[] = {
+        {"short text whole", Value("abc"), 5, "abc"},
+        {"text of exactly the limit whole", Value("abcde"), 5, "abcde"},
+        {"long text cut", Value(QString(12, 'x')), 5, "xxxxx… (12 characters)"},
+        {"no half of a surrogate pair", Value("abcd" + emoji + "ef"), 5, "abcd… (8 characters)"},
+        {"other kinds as their text", Value(qint64(1234567)), 10, "1234567"},
+        {"NULL empty", Value(), 5, ""},
+        {"short binary as its text", Value(QByteArray("ab")), 5, "ab"},
+        {"long binary cut before a split character", Value(QByteArray("abcd\xC5\xBD" "efgh")), 5, "abcd… (10 bytes)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(previewText(c.v, c.max), c.out) << c.name;
+    EXPECT_EQ(memoryBytes(Value(QString(100, 'x'))), 16 + 200);
+    EXPECT_EQ(memoryBytes(Row{Value(QByteArray(100, 'x')), Value(qint64(1)), Value()}), 16 + 100 + 16 + 16);
 }

@@ -2,6 +2,7 @@
 // insert a whole batch in one round trip to the server.
 #include "db/firebird/firebirdconnection.h"
 #include "db/firebird/firebirdstatement.h"
+#include "db/valuepreview.h"
 #include <algorithm>
 
 namespace movaro::db::firebird {
@@ -13,6 +14,9 @@ namespace {
 constexpr int kBatchMessageBytes = 32000;
 constexpr int kBatchSqlChars = 48000;
 constexpr int kMaxBatchRows = 200;
+// Values held for one batch: blobs travel outside the message, so a batch of
+// large blobs is sent row by row once the rows held reach this.
+constexpr qint64 kBatchValueBytes = 4 * 1024 * 1024;
 
 class FbBulkWriter : public BulkWriter {
 public:
@@ -59,10 +63,17 @@ public:
             return;
         }
         pending_.insert(pending_.end(), values.begin(), values.end());
+        pendingBytes_ += memoryBytes(values);
+        if (pendingBytes_ >= kBatchValueBytes && pendingRows_ + 1 < batchRows_) {
+            ++pendingRows_;
+            flush();
+            return;
+        }
         if (++pendingRows_ == batchRows_) {
             const qint64 first = added_ - pendingRows_ + 1;
             const Row rows = std::exchange(pending_, {});
             pendingRows_ = 0;
+            pendingBytes_ = 0;
             try {
                 auto tx = s_->currentTransaction();
                 batch_->execute(rows, tx->handle());
@@ -87,6 +98,7 @@ public:
         const size_t n = size_t(columns_.size());
         const Row rows = std::exchange(pending_, {});
         const int count = std::exchange(pendingRows_, 0);
+        pendingBytes_ = 0;
         for (int r = 0; r < count; ++r)
             runSingle(Row(rows.begin() + long(r * n), rows.begin() + long((r + 1) * n)), added_ - count + r + 1);
     }
@@ -133,6 +145,7 @@ private:
     Row pending_;
     int pendingRows_ = 0;
     qint64 added_ = 0;  // rows given to addRow
+    qint64 pendingBytes_ = 0;
 };
 
 } // namespace

@@ -367,10 +367,7 @@ void MysqlConnection::failCode(unsigned code, const QString& message) const
     const bool lost = code == CR_SERVER_LOST || code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST_EXTENDED;
     const DbError::Kind kind = watch_ ? watch_->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused)
                                       : DbError::Kind::Refused;
-    QString text = message;
-    if (kind == DbError::Kind::TimedOut || kind == DbError::Kind::Interrupted)
-        text = QStringLiteral("%1 (%2)").arg(watch_->verdictText(), message);
-    throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, text), kind);
+    throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, watch_ ? watch_->explain(message) : message), kind);
 }
 
 void MysqlConnection::killRunningQuery()

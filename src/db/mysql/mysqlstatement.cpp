@@ -1,4 +1,5 @@
 #include "db/mysql/mysqlstatement.h"
+#include "db/valuepreview.h"
 #include <QRegularExpression>
 #include <optional>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace movaro::db::mysql {
 namespace {
 
 constexpr int kBatchRows = 1000;
-constexpr qint64 kBatchBytes = 4 * 1024 * 1024;
+constexpr qint64 kBatchBytes = 8 * 1024 * 1024;  // as held in memory: text counts twice
 
 // MariaDB stores -0.0 as 0: refused rather than changed.
 double storableDouble(double d)
@@ -246,8 +247,7 @@ void MysqlBulkWriter::addRow(const Row& values)
     if (values.size() != size_t(columns_.size()))
         connection_->failWith(QStringLiteral("table %1: a row of %2 values for %3 columns").arg(table_).arg(values.size()).arg(columns_.size()));
     rows_.push_back(values);
-    for (const Value& v : values)
-        pendingBytes_ += v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Binary ? v.toBytes().size() + 8 : 8;
+    pendingBytes_ += memoryBytes(values);  // counted without converting the text
     if (int(rows_.size()) >= kBatchRows || pendingBytes_ >= kBatchBytes)
         flush();
 }

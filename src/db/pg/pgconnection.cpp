@@ -326,8 +326,8 @@ void PgConnection::failWith(const QString& message) const
                                       : DbError::Kind::Refused;
     // libpq spreads a lost connection over three indented lines.
     QString text = kind == DbError::Kind::Refused ? message : message.simplified();
-    if (kind == DbError::Kind::TimedOut || kind == DbError::Kind::Interrupted)
-        text = QStringLiteral("%1 (%2)").arg(watch_->verdictText(), text);
+    if (watch_)
+        text = watch_->explain(text);
     throw DbError(QStringLiteral("PostgreSQL server %1: %2").arg(server_, text), kind);
 }
 
