@@ -144,6 +144,7 @@ TEST(ValueText, NumbersKeepTheirValue)
     EXPECT_EQ(Value(1e39).convertedTo(ftSingle).toDouble(), 1e39);  // beyond the range: the engine refuses it
     EXPECT_TRUE(std::signbit(Value(-0.0).convertedTo(ftSingle).toDouble()));
     EXPECT_EQ(Value::fromFloat(1234567.0f).toText(), "1234567");
+}
 
 TEST(ValueText, PreviewShowsALongValuesBeginningAndItsSize)
 {
