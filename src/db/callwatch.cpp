@@ -70,6 +70,12 @@ QString CallWatch::verdictText() const
     }
 }
 
+QString CallWatch::explain(const QString& message) const
+{
+    const QString cut = verdictText();
+    return cut.isEmpty() ? message : QStringLiteral("%1 (%2)").arg(cut, message);
+}
+
 void CallWatch::loop()
 {
     std::unique_lock lock(mutex_);

@@ -51,6 +51,9 @@ public:
     // "no answer from the server within 30 s (ReadTimeout)" or "interrupted" for a
     // cut-off session; empty otherwise.
     QString verdictText() const;
+    // The client's error `message`, after verdictText() when the watch cut the
+    // session off (the client's own words then only say the connection broke).
+    QString explain(const QString& message) const;
     std::chrono::seconds readTimeout() const { return timeout_; }
 
     // How long interrupt() waits for the server to give up the statement before

@@ -1,52 +1,8 @@
 #include "db/dataset.h"
 #include <algorithm>
+#include <utility>
 
 namespace movaro::db {
-
-namespace {
-
-int kindRank(const Value& v)
-{
-    using K = Value::Kind;
-    switch (v.kind()) {
-    case K::Null: return 0;
-    case K::Int: case K::Double: case K::Currency: case K::Decimal: case K::Bool: return 1;
-    case K::Date: case K::Time: case K::DateTime: return 2;
-    case K::Text: return 3;
-    case K::Binary: return 4;
-    }
-    return 5;
-}
-
-// Order of two values for sorting: NULL first, then by kind, then by content.
-int compareValues(const Value& a, const Value& b)
-{
-    int ra = kindRank(a), rb = kindRank(b);
-    if (ra != rb)
-        return ra < rb ? -1 : 1;
-    switch (ra) {
-    case 0: return 0;
-    case 1: {
-        if (a.kind() == Value::Kind::Int && b.kind() == Value::Kind::Int) {
-            qint64 x = a.toInt64(), y = b.toInt64();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case 2: {
-        QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case 3: return QString::localeAwareCompare(a.toText(), b.toText());
-    default: {
-        QByteArray x = a.toBytes(), y = b.toBytes();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    }
-}
-
-} // namespace
 
 DataSet::DataSet() = default;
 
@@ -76,7 +32,9 @@ void DataSet::open()
             filter_.reset();
         }
     }
+    syncFilter();
     sortKeys_.clear();
+    view_.setSortKeys({});
     if (!indexFieldNames_.isEmpty()) {
         QString names = indexFieldNames_;
         indexFieldNames_.clear();
@@ -100,15 +58,23 @@ void DataSet::close()
     clearRows();
     fields_.clear();
     filter_.reset();
+    syncFilter();
     sortKeys_.clear();
+    view_.setSortKeys({});
     state_ = State::Inactive;
     notify(DataSetObserver::Event::Reset);
 }
 
+void DataSet::setFields(const FieldDefs& f)
+{
+    fields_ = f;
+    store_.setFieldCount(int(f.size()));
+}
+
 void DataSet::clearRows()
 {
-    rows_.clear();
     view_.clear();
+    store_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
 }
@@ -137,7 +103,7 @@ int DataSet::recNo() const { return cur_ >= 0 ? cur_ + 1 : 0; }
 
 void DataSet::setCursor(int idx)
 {
-    cur_ = view_.empty() ? -1 : std::clamp(idx, 0, int(view_.size()) - 1);
+    cur_ = view_.empty() ? -1 : std::clamp(idx, 0, view_.size() - 1);
     notify(DataSetObserver::Event::CurrentChanged);
 }
 
@@ -153,7 +119,7 @@ void DataSet::last()
 {
     checkBrowseMode();
     fetchAll();
-    setCursor(int(view_.size()) - 1);
+    setCursor(view_.size() - 1);
     eof_ = true;
     bof_ = view_.empty();
 }
@@ -161,9 +127,9 @@ void DataSet::last()
 void DataSet::next()
 {
     checkBrowseMode();
-    while (cur_ + 1 >= int(view_.size()) && canFetchMore())
+    while (cur_ + 1 >= view_.size() && canFetchMore())
         fetchMore();
-    if (cur_ + 1 < int(view_.size())) {
+    if (cur_ + 1 < view_.size()) {
         setCursor(cur_ + 1);
         eof_ = false;
     } else {
@@ -187,7 +153,7 @@ void DataSet::prior()
 void DataSet::moveTo(int idx)
 {
     checkBrowseMode();
-    while (idx >= int(view_.size()) && canFetchMore())
+    while (idx >= view_.size() && canFetchMore())
         fetchMore();
     setCursor(idx);
     eof_ = bof_ = view_.empty();
@@ -201,16 +167,18 @@ void DataSet::fetchAll()
 
 // ---------------------------------------------------------------- values
 
-const Row& DataSet::rowAt(int viewIndex) const
+Row DataSet::rowAt(int viewIndex) const
 {
-    return rows_[size_t(view_.at(size_t(viewIndex)))].values;
+    if (viewIndex < 0 || viewIndex >= view_.size())
+        throw DbError(QStringLiteral("Row %1 out of range (%2 rows)").arg(viewIndex).arg(view_.size()));
+    return store_.row(view_.idAt(viewIndex));
 }
 
 Value DataSet::valueAt(int viewIndex, int field) const
 {
-    if (viewIndex < 0 || viewIndex >= int(view_.size()) || field < 0 || field >= fieldCount())
+    if (viewIndex < 0 || viewIndex >= view_.size() || field < 0 || field >= fieldCount())
         return {};
-    return rowAt(viewIndex)[size_t(field)];
+    return store_.value(view_.idAt(viewIndex), field);
 }
 
 Value DataSet::value(int field) const
@@ -301,35 +269,39 @@ void DataSet::post()
 {
     if (state_ == State::Insert) {
         doInsertRow(editRow_, editAssigned_);
-        rows_.push_back({nextId_++, std::move(editRow_)});
-        Bookmark b = rows_.back().id;
-        view_.push_back(int(rows_.size()) - 1);
+        const Bookmark b = store_.append(editRow_);
+        // The posted row shows even when the filter would hide it, until the next refilter.
+        const int pos = view_.placeFor(b, editRow_);
         state_ = State::Browse;
+        notifyRows(DataSetObserver::Event::RowsAboutToBeInserted, pos, pos);
+        view_.insertAt(pos, b);
+        notifyRows(DataSetObserver::Event::RowsInserted, pos, pos);
         editRow_.clear();
         modified_ = false;
-        if (!sortKeys_.empty()) {
-            rebuildView(b);
-        } else {
-            notify(DataSetObserver::Event::RowsAppended);
-            setCursor(int(view_.size()) - 1);
-        }
+        setCursor(pos);
         eof_ = bof_ = false;
     } else if (state_ == State::Edit) {
-        size_t si = size_t(view_[size_t(cur_)]);
+        const Bookmark b = view_.idAt(cur_);
+        const Row old = store_.row(b);
         std::vector<bool> changed(editRow_.size(), false);
         for (size_t i = 0; i < editRow_.size(); ++i)
-            changed[i] = editAssigned_[i] && !(editRow_[i] == rows_[si].values[i]);
+            changed[i] = editAssigned_[i] && !(editRow_[i] == old[i]);
         if (std::find(changed.begin(), changed.end(), true) != changed.end())
-            doUpdateRow(rows_[si].values, editRow_, changed);
-        rows_[si].values = std::move(editRow_);
-        Bookmark b = rows_[si].id;
+            doUpdateRow(old, editRow_, changed);
+        const DataView::Move m = view_.planUpdate(b, editRow_, true);
+        if (m.to != m.from)
+            notifyRows(DataSetObserver::Event::RowAboutToMove, m.from, m.from, m.to);
+        store_.replace(b, editRow_);
+        view_.apply(b, m);
         state_ = State::Browse;
         editRow_.clear();
         modified_ = false;
-        if (!sortKeys_.empty())
-            rebuildView(b);
-        else
-            notify(DataSetObserver::Event::RowChanged);
+        if (m.to != m.from) {
+            notifyRows(DataSetObserver::Event::RowMoved, m.from, m.from, m.to);
+            cur_ = m.to;
+            notify(DataSetObserver::Event::CurrentChanged);
+        }
+        notify(DataSetObserver::Event::RowChanged);
     } else {
         return;
     }
@@ -365,19 +337,17 @@ void DataSet::deleteRecord()
     }
     cancel();
     requireCurrent("delete");
-    size_t si = size_t(view_[size_t(cur_)]);
-    doDeleteRow(rows_[si].values);
-    int keep = cur_;
-    rows_.erase(rows_.begin() + qsizetype(si));
-    view_.erase(view_.begin() + cur_);
-    for (int& v : view_)
-        if (v > int(si))
-            --v;
+    const Bookmark b = view_.idAt(cur_);
+    doDeleteRow(store_.row(b));
+    const int keep = cur_;
+    notifyRows(DataSetObserver::Event::RowsAboutToBeRemoved, keep, keep);
+    view_.remove(b);
+    store_.remove(b);
     cur_ = -1;
+    notifyRows(DataSetObserver::Event::RowsRemoved, keep, keep);
     // The row after the deleted one becomes current, even when it is not fetched yet.
-    while (keep >= int(view_.size()) && canFetchMore())
+    while (keep >= view_.size() && canFetchMore())
         fetchMore();
-    notify(DataSetObserver::Event::Reset);
     setCursor(keep);
     eof_ = view_.empty();
     bof_ = view_.empty();
@@ -385,30 +355,21 @@ void DataSet::deleteRecord()
 
 // ---------------------------------------------------------------- bookmarks
 
-int DataSet::storedIndexOf(Bookmark b) const
-{
-    // Ids grow with every stored row and rows are only appended, so the store is ordered by id.
-    auto it = std::lower_bound(rows_.begin(), rows_.end(), b, [](const Stored& s, Bookmark id) { return s.id < id; });
-    return (it != rows_.end() && it->id == b) ? int(it - rows_.begin()) : -1;
-}
-
 DataSet::Bookmark DataSet::bookmark() const
 {
-    return cur_ >= 0 ? rows_[size_t(view_[size_t(cur_)])].id : 0;
+    return cur_ >= 0 ? view_.idAt(cur_) : 0;
 }
 
-bool DataSet::bookmarkValid(Bookmark b) const { return b != 0 && storedIndexOf(b) >= 0; }
+bool DataSet::bookmarkValid(Bookmark b) const { return b != 0 && store_.contains(b); }
 
 bool DataSet::gotoBookmark(Bookmark b)
 {
-    int si = storedIndexOf(b);
-    if (si < 0)
-        return false;
-    auto it = std::find(view_.begin(), view_.end(), si);
-    if (it == view_.end())
+    const int pos = view_.indexOf(b);
+    if (pos < 0)
         return false;
     checkBrowseMode();
-    setCursor(int(it - view_.begin()));
+    // Posting the pending edit may have moved the row.
+    setCursor(view_.indexOf(b) >= 0 ? view_.indexOf(b) : pos);
     eof_ = bof_ = false;
     return true;
 }
@@ -423,11 +384,11 @@ bool DataSet::locate(const QString& fieldName, const Value& v, bool caseInsensit
     checkBrowseMode();
     const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int i = 0;; ++i) {
-        while (i >= int(view_.size()) && canFetchMore())
+        while (i >= view_.size() && canFetchMore())
             fetchMore();
-        if (i >= int(view_.size()))
+        if (i >= view_.size())
             return false;
-        const Value& x = rowAt(i)[size_t(f)];
+        const Value x = valueAt(i, f);
         bool hit;
         if (v.isNull() || x.isNull())
             hit = v.isNull() && x.isNull();
@@ -436,7 +397,7 @@ bool DataSet::locate(const QString& fieldName, const Value& v, bool caseInsensit
         else if (v.kind() == Value::Kind::Text || x.kind() == Value::Kind::Text)
             hit = x.toText().compare(v.toText(), cs) == 0;
         else
-            hit = compareValues(x, v) == 0;
+            hit = compareForOrder(x, v) == 0;
         if (hit) {
             setCursor(i);
             eof_ = bof_ = false;
@@ -451,7 +412,9 @@ void DataSet::setFilterText(const QString& text)
 {
     if (active()) {
         auto compiled = compileFilter(text, fields_);  // throws; the old filter stays
+        checkBrowseMode();
         filter_ = std::move(compiled);
+        syncFilter();
     }
     filterText_ = text;
     if (active() && filtered_) {
@@ -465,20 +428,21 @@ void DataSet::setFiltered(bool on)
     if (on == filtered_)
         return;
     filtered_ = on;
+    syncFilter();
     if (active()) {
         checkBrowseMode();
         rebuildView(bookmark());
     }
 }
 
-bool DataSet::passes(const Row& r) const
+void DataSet::syncFilter()
 {
-    return !filtered_ || !filter_ || filter_->matches(r);
+    view_.setPredicate(filtered_ && filter_ ? filter_.get() : nullptr);
 }
 
 void DataSet::setIndexFieldNames(const QString& names)
 {
-    std::vector<SortKey> keys;
+    std::vector<DataView::SortKey> keys;
     for (QString part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         part = part.trimmed();
         bool desc = false;
@@ -495,49 +459,23 @@ void DataSet::setIndexFieldNames(const QString& names)
             keys.push_back({f, desc});
         }
     }
-    indexFieldNames_ = names;
-    sortKeys_ = keys;
     if (active()) {
         checkBrowseMode();
-        if (!sortKeys_.empty())
+        if (!keys.empty())
             fetchAll();  // an order over part of the rows would be a lie
+    }
+    indexFieldNames_ = names;
+    sortKeys_ = keys;
+    view_.setSortKeys(keys);
+    if (active())
         rebuildView(bookmark());
-    }
-}
-
-int DataSet::compareRows(int a, int b) const
-{
-    for (const SortKey& k : sortKeys_) {
-        int c = compareValues(rows_[size_t(a)].values[size_t(k.field)], rows_[size_t(b)].values[size_t(k.field)]);
-        if (c)
-            return k.desc ? -c : c;
-    }
-    return 0;
-}
-
-void DataSet::sortView()
-{
-    if (sortKeys_.empty())
-        return;
-    std::stable_sort(view_.begin(), view_.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
 }
 
 void DataSet::rebuildView(Bookmark keep)
 {
-    view_.clear();
-    view_.reserve(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (passes(rows_[i].values))
-            view_.push_back(int(i));
-    sortView();
-    int pos = 0;
-    if (keep) {
-        int si = storedIndexOf(keep);
-        auto it = std::find(view_.begin(), view_.end(), si);
-        if (it != view_.end())
-            pos = int(it - view_.begin());
-    }
-    cur_ = view_.empty() ? -1 : pos;
+    view_.rebuild();
+    const int pos = keep ? view_.indexOf(keep) : -1;
+    cur_ = view_.empty() ? -1 : std::max(pos, 0);
     eof_ = bof_ = view_.empty();
     notify(DataSetObserver::Event::Reset);
     notify(DataSetObserver::Event::CurrentChanged);
@@ -547,23 +485,28 @@ void DataSet::appendFetchedRows(std::vector<Row>&& rows)
 {
     if (rows.empty())
         return;
-    size_t before = view_.size();
-    for (Row& r : rows) {
-        rows_.push_back({nextId_++, std::move(r)});
-        if (passes(rows_.back().values))
-            view_.push_back(int(rows_.size()) - 1);
-    }
-    if (!sortKeys_.empty()) {
-        Bookmark b = bookmark();
-        sortView();
-        if (b) {
-            int si = storedIndexOf(b);
-            cur_ = int(std::find(view_.begin(), view_.end(), si) - view_.begin());
+    if (view_.sorted()) {
+        // Rare: an order is set while rows are still arriving. Small packets find
+        // their places; a large one is cheaper to sort in with the rest.
+        const Bookmark keep = bookmark();
+        if (rows.size() > 64) {
+            for (const Row& r : rows)
+                store_.append(r);
+            view_.rebuild();
+        } else {
+            for (const Row& r : rows)
+                view_.add(store_.append(r), r);
         }
+        const int pos = keep ? view_.indexOf(keep) : -1;
+        cur_ = view_.empty() ? -1 : std::max(pos, 0);
         notify(DataSetObserver::Event::Reset);
-    } else if (view_.size() > before) {
-        notify(DataSetObserver::Event::RowsAppended);
+        return;
     }
+    const int before = view_.size();
+    for (const Row& r : rows)
+        view_.add(store_.append(r), r);
+    if (view_.size() > before)
+        notify(DataSetObserver::Event::RowsAppended);
 }
 
 // ---------------------------------------------------------------- views
@@ -585,6 +528,13 @@ void DataSet::addObserver(DataSetObserver* o)
 }
 
 void DataSet::removeObserver(DataSetObserver* o) { observers_.removeAll(o); }
+
+void DataSet::notifyRows(DataSetObserver::Event ev, int first, int last, int to)
+{
+    changed_ = {first, last, to};
+    notify(ev);
+    changed_ = {};
+}
 
 void DataSet::notify(DataSetObserver::Event ev)
 {

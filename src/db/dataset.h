@@ -1,10 +1,11 @@
 #pragma once
 // DataSet: a client-side row set with a cursor, edit states, bookmarks, a filter
 // text and index field names. Query and MemTable fill it; grids observe it.
+#include "db/dataview.h"
 #include "db/driver.h"
 #include "db/filterexpression.h"
+#include "db/rowstore.h"
 #include <QList>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,14 @@ public:
     enum class Event {
         Reset,          // opened, closed, refiltered, resorted, resumed: everything may differ
         RowsAppended,   // rows were fetched and added at the end of the view
+        // Each of these three comes first as "about to" (nothing changed yet), then
+        // as done; changedRows() names the rows in both.
+        RowsAboutToBeInserted,
+        RowsInserted,   // view rows changedRows().first..last are new
+        RowsAboutToBeRemoved,
+        RowsRemoved,    // view rows changedRows().first..last are gone (positions before the removal)
+        RowAboutToMove,
+        RowMoved,       // the row at changedRows().first goes to changedRows().to (counted after the move; -1: hidden)
         RowChanged,     // the current row's values changed (post, cancel)
         CurrentChanged, // the cursor moved
         StateChanged,   // edit state changed (edit, insert, browse)
@@ -52,7 +61,7 @@ public:
     int lastFieldIndexExact(const QString& name) const;
 
     // -- cursor over the visible rows (filtered and ordered)
-    int recordCount() const { return int(view_.size()); }  // rows fetched and visible so far
+    int recordCount() const { return view_.size(); }  // rows fetched and visible so far
     bool isEmpty() const { return view_.empty(); }
     int recNo() const;  // 1-based; 0 when there is no current row
     int currentIndex() const { return cur_; }  // 0-based view index, -1 when empty
@@ -68,7 +77,7 @@ public:
     Value value(int field) const;  // of the current row (or of the edit buffer)
     Value value(const QString& fieldName) const;
     Value valueAt(int viewIndex, int field) const;
-    const Row& rowAt(int viewIndex) const;
+    Row rowAt(int viewIndex) const;
 
     // -- editing
     void append();   // new empty row at the end, state Insert
@@ -109,6 +118,13 @@ public:
     void enableControls();   // resuming sends one Reset
     bool controlsDisabled() const { return disableCount_ > 0; }
     void addObserver(DataSetObserver* o);
+    // The rows of the RowsInserted, RowsRemoved or RowMoved event being sent.
+    struct ChangedRows {
+        int first = -1;
+        int last = -1;
+        int to = -1;
+    };
+    const ChangedRows& changedRows() const { return changed_; }
     void removeObserver(DataSetObserver* o);
 
     // -- packets
@@ -120,8 +136,8 @@ public:
     virtual void connectionDestroyed() {}
 
     // -- whole-table access that ignores the view filter and order
-    int storedRowCount() const { return int(rows_.size()); }
-    const Row& storedRow(int i) const { return rows_[size_t(i)].values; }
+    int storedRowCount() const { return int(store_.size()); }
+    Row storedRow(int i) const { return store_.row(store_.idAt(i)); }
 
 protected:
     // Subclass hooks.
@@ -134,27 +150,24 @@ protected:
     // Gives an assigned value its final form (a memory table cuts long text).
     virtual Value prepareAssigned(int field, const Value& v) const;
 
-    void setFields(const FieldDefs& f) { fields_ = f; }
+    void setFields(const FieldDefs& f);
     // Adds fetched rows at the end of the store and, when they pass the filter, of the view.
     void appendFetchedRows(std::vector<Row>&& rows);
     void clearRows();
     void notify(DataSetObserver::Event ev);
 
 private:
-    struct Stored { Bookmark id; Row values; };
     void rebuildView(Bookmark keep);
-    bool passes(const Row& r) const;
-    void sortView();
-    int compareRows(int a, int b) const;
+    void syncFilter();
     void requireCurrent(const char* what) const;
     void requireActive(const char* what) const;
     void setCursor(int idx);
-    int storedIndexOf(Bookmark b) const;
+    void notifyRows(DataSetObserver::Event ev, int first, int last, int to = -1);
 
     FieldDefs fields_;
-    std::deque<Stored> rows_;
-    std::vector<int> view_;      // indexes into rows_
-    Bookmark nextId_ = 1;
+    RowStore store_;
+    DataView view_{store_};
+    ChangedRows changed_;
     int cur_ = -1;
     bool eof_ = true, bof_ = true;
     State state_ = State::Inactive;
@@ -165,8 +178,7 @@ private:
     bool filtered_ = false;
     std::unique_ptr<RowPredicate> filter_;
     QString indexFieldNames_;
-    struct SortKey { int field; bool desc; };
-    std::vector<SortKey> sortKeys_;
+    std::vector<DataView::SortKey> sortKeys_;
     int disableCount_ = 0;
     QList<DataSetObserver*> observers_;
 };

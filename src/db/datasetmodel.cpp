@@ -1,4 +1,5 @@
 #include "db/datasetmodel.h"
+#include "db/valuepreview.h"
 
 namespace movaro::db {
 
@@ -42,7 +43,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     if (isBinaryType(type))
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("(%1 bytes)").arg(v.toBytes().size())) : QVariant();
-    return v.toText();
+    // The grid shows a long text's beginning and its size; an editor gets it whole.
+    return role == Qt::DisplayRole ? previewText(v) : v.toText();
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const
@@ -129,6 +131,64 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
         }
         return;
     }
+    case E::RowsAboutToBeInserted: {
+        const DataSet::ChangedRows& c = ds->changedRows();
+        if (c.first < 0 || c.first > rows_)
+            return;
+        beginInsertRows({}, c.first, c.last);
+        pending_ = Pending::Insert;
+        return;
+    }
+    case E::RowsInserted: {
+        const DataSet::ChangedRows& c = ds->changedRows();
+        if (pending_ == Pending::Insert) {
+            rows_ += c.last - c.first + 1;
+            pending_ = Pending::None;
+            endInsertRows();
+        }
+        return;
+    }
+    case E::RowsAboutToBeRemoved: {
+        const DataSet::ChangedRows& c = ds->changedRows();
+        if (c.first < 0 || c.last >= rows_)
+            return;
+        beginRemoveRows({}, c.first, c.last);
+        pending_ = Pending::Remove;
+        return;
+    }
+    case E::RowsRemoved: {
+        const DataSet::ChangedRows& c = ds->changedRows();
+        if (pending_ == Pending::Remove) {
+            rows_ -= c.last - c.first + 1;
+            pending_ = Pending::None;
+            endRemoveRows();
+        }
+        return;
+    }
+    case E::RowAboutToMove: {
+        const DataSet::ChangedRows& c = ds->changedRows();
+        if (c.first < 0 || c.first >= rows_ || c.to >= rows_)
+            return;
+        if (c.to < 0) {
+            beginRemoveRows({}, c.first, c.first);
+            pending_ = Pending::Remove;
+        } else {
+            // Qt names the destination before the move: one past it when moving down.
+            beginMoveRows({}, c.first, c.first, {}, c.to > c.first ? c.to + 1 : c.to);
+            pending_ = Pending::Move;
+        }
+        return;
+    }
+    case E::RowMoved:
+        if (pending_ == Pending::Remove) {
+            --rows_;
+            pending_ = Pending::None;
+            endRemoveRows();
+        } else if (pending_ == Pending::Move) {
+            pending_ = Pending::None;
+            endMoveRows();
+        }
+        return;
     case E::RowChanged:
     case E::StateChanged:
         if (ds->currentIndex() >= 0 && ds->currentIndex() < rows_)

@@ -42,6 +42,8 @@ private:
     int rows_ = 0;
     int cols_ = 0;
     bool readOnly_ = false;
+    // A begin...Rows() is open until the data set says the change is done.
+    enum class Pending { None, Insert, Remove, Move } pending_ = Pending::None;
     QHash<int, QString> titles_;
 };
 

@@ -3,6 +3,7 @@
 #include "transfer/transferrows.h"
 #include "db/query.h"
 #include <algorithm>
+#include <deque>
 #include <condition_variable>
 #include <thread>
 #include <limits>
@@ -25,7 +26,7 @@ bool sameDatabaseOneConnection(const ParamList& a, const ParamList& b)
 std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
 {
     try {
-        auto c = driverFor(paramValue(params, QStringLiteral("DriverID")))->connect(params);
+        auto c = connectDriver(params);
         for (const QString& st : init)
             c->execute(st);
         return c;
@@ -47,7 +48,7 @@ QString rowsWord(qint64 n)
 class TransferEngine::Writer {
 public:
     Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch)
-        : c_(c), table_(table), batch_(batch)
+        : c_(c), table_(table), columns_(columns), batch_(batch)
     {
         if (batch_ > 0) {
             bulk_ = c_.bulkInsert(table, columns, types);
@@ -65,8 +66,19 @@ public:
 
     ~Writer() { abort(); }
 
+    // Key columns of the target (their positions among the INSERT's columns): the
+    // writer keeps the last row's key, to look the row up when an answer is lost.
+    void setKey(std::vector<int> keySlots) { keySlots_ = std::move(keySlots); }
+    const std::vector<int>& keySlots() const { return keySlots_; }
+    const Row& lastKey() const { return lastKey_; }
+
     void add(const Row& row, qint64 sourceRow)
     {
+        if (!keySlots_.empty()) {
+            lastKey_.resize(keySlots_.size());
+            for (size_t k = 0; k < keySlots_.size(); ++k)
+                lastKey_[k] = row[size_t(keySlots_[k])];
+        }
         if (!bulk_) {
             inFlight_ = 1;
             insert_->execute(row);
@@ -80,9 +92,23 @@ public:
             firstPending_ = sourceRow;
         }
         lastPending_ = sourceRow;
+        // The batch's newest rows are kept (their values are shared, not copied)
+        // so that a failed row can be tried value by value to find the column.
+        recent_.push_back(row);
+        if (recent_.size() > kRecentRows)
+            recent_.pop_front();
         bulk_->addRow(row);
         if (++pending_ >= batch_)
             commit();
+    }
+
+    // A row of the open (or just rolled back) batch, if still kept.
+    const Row* pendingRow(qint64 sourceRow) const
+    {
+        const qint64 back = lastPending_ - sourceRow;
+        if (back < 0 || back >= qint64(recent_.size()))
+            return nullptr;
+        return &recent_[recent_.size() - 1 - size_t(back)];
     }
 
     // Stores what is pending (batch mode) and ends the open transaction.
@@ -98,11 +124,12 @@ public:
         committing_ = false;
         inFlight_ = 0;
         open_ = false;
+        recent_.clear();
         stored_ += pending_;
         pending_ = 0;
     }
 
-    // Drops the open batch.
+    // Drops the open batch (its rows stay for pendingRow()).
     void abort()
     {
         if (!open_)
@@ -126,16 +153,58 @@ public:
     qint64 firstPending() const { return firstPending_; }
     qint64 lastPending() const { return lastPending_; }
     const QString& table() const { return table_; }
+    const QStringList& columns() const { return columns_; }
+
+    // The column of `row` that makes an insert fail with `error` when the engine
+    // did not name it: each value is tried alone in a transaction that is rolled
+    // back, and the one that fails with the same message is the one. -1 when no
+    // single value does (a constraint over several columns, a lost session).
+    int culprit(const Row& row, const QString& error)
+    {
+        if (open_ || columns_.size() > 200)
+            return -1;
+        // The statement an engine quotes in its message differs, the failure not.
+        auto failure = [](const QString& text) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("Statement: ")); });
+            return lines.join(QLatin1Char('\n'));
+        };
+        for (int i = 0; i < columns_.size(); ++i) {
+            if (row[size_t(i)].isNull())
+                continue;
+            QString got;
+            try {
+                c_.beginTransaction();
+                c_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(c_.quoteIdentifier(table_), c_.quoteIdentifier(columns_[i])),
+                           Row{row[size_t(i)]});
+            } catch (const DbError& e) {
+                got = e.text();
+            }
+            try {
+                c_.rollback();
+            } catch (const DbError&) {
+                return -1;
+            }
+            if (!got.isEmpty() && failure(got) == failure(error))
+                return i;
+        }
+        return -1;
+    }
 
 private:
     DriverConnection& c_;
     QString table_;
+    QStringList columns_;
     int batch_;
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
+    std::vector<int> keySlots_;
+    Row lastKey_;
     bool open_ = false;
     bool committing_ = false;
     qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0, inFlight_ = 0;
+    static constexpr size_t kRecentRows = 1000;
+    std::deque<Row> recent_;
 };
 
 // Interrupts the run's sessions when a stop is not taken up within a moment: a
@@ -179,6 +248,61 @@ private:
 };
 
 TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
+
+QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const TransferPlan& plan,
+                                        const std::vector<TransferOp>& ops, qint64 rowsRead, const Row* storing,
+                                        bool batchWasOpen, bool mayProbe)
+{
+    // Which source rows: the one stored on its own, the one the engine named
+    // within a batch (the writer is given every source row in order, so its
+    // count is the source row number), or the batch as a whole.
+    const StoreSite& site = e.site();
+    qint64 row = 0, first = 0, last = 0;
+    if (!writer.batchMode()) {
+        row = rowsRead;
+    } else if (site.row > 0) {
+        row = site.row;
+    } else if (site.firstRow > 0 && site.firstRow < site.lastRow) {
+        first = site.firstRow;
+        last = site.lastRow;
+    } else if (batchWasOpen && writer.firstPending() < writer.lastPending()) {
+        first = writer.firstPending();
+        last = writer.lastPending();
+    } else {
+        row = rowsRead;
+    }
+    int column = -1;
+    if (!site.column.isEmpty())
+        column = int(writer.columns().indexOf(site.column, 0));
+    if (!site.column.isEmpty() && column < 0)
+        for (int i = 0; i < writer.columns().size() && column < 0; ++i)
+            if (writer.columns()[i].compare(site.column, Qt::CaseInsensitive) == 0)
+                column = i;
+    if (site.column.isEmpty() && site.value >= 0 && site.value < writer.columns().size() && !writer.batchMode()) {
+        column = site.value;
+    } else if (site.column.isEmpty() && row && mayProbe) {
+        // The engine did not name the column: the row's values are tried alone
+        // (the batch, if any, is rolled back by now).
+        const Row* values = writer.batchMode() ? writer.pendingRow(row) : storing;
+        if (values)
+            column = writer.culprit(*values, e.text());
+    }
+    QString where = row ? QStringLiteral("Source row %1, storing it in %2").arg(row).arg(s_.targetTable)
+                        : QStringLiteral("Storing source rows %1 to %2 in %3").arg(first).arg(last).arg(s_.targetTable);
+    if (column >= 0) {
+        // The entry that wrote the column: the last one, when several name it.
+        int entry = -1;
+        for (const TransferOp& op : ops)
+            if (op.slot == column)
+                entry = op.entry;
+        where += QStringLiteral(", column \"%1\"").arg(writer.columns()[column]);
+        if (entry >= 0)
+            where += QStringLiteral(" (mapping entry %1 \"%2\")").arg(entry + 1).arg(plan.entries[entry]);
+    } else if (!site.column.isEmpty()) {
+        where += QStringLiteral(", column \"%1\"").arg(site.column);
+    }
+    return where;
+}
 
 void TransferEngine::requestStop()
 {
@@ -245,6 +369,36 @@ TransferResult TransferEngine::run()
     lines << s_.endText;
     emitLines(lines);
     return r;
+}
+
+std::optional<bool> TransferEngine::rowThere(const QStringList& columns, const std::vector<int>& keySlots, const Row& key)
+{
+    try {
+        // A server that did not answer before may not answer now: short waits.
+        ParamList params;
+        for (const auto& kv : s_.targetParams)
+            if (kv.first.compare(QLatin1String("LoginTimeout"), Qt::CaseInsensitive) != 0
+                && kv.first.compare(QLatin1String("ReadTimeout"), Qt::CaseInsensitive) != 0)
+                params << kv;
+        params << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("10"))
+               << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("30"));
+        auto c = openRunConnection(params, s_.targetInit, "target");
+        QStringList where;
+        for (int slot : keySlots)
+            where << c->quoteIdentifier(columns[slot]) + QStringLiteral(" = ?");
+        auto cursor = c->query(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                   .arg(c->quoteIdentifier(s_.targetTable), where.join(QStringLiteral(" AND "))),
+                               key);
+        Row row;
+        if (!cursor->fetch(row) || row.empty())
+            return std::nullopt;
+        const bool found = row[0].toInt64() > 0;
+        while (cursor->fetch(row)) {
+        }
+        return found;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
 }
 
 void TransferEngine::copyRows(TransferResult& r)
@@ -359,6 +513,22 @@ void TransferEngine::copyRows(TransferResult& r)
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
     }
+    try {
+        // With the target's whole key among the columns written, a row whose answer
+        // is lost can be looked up afterwards.
+        std::vector<int> keySlots;
+        for (const QString& k : dst->primaryKey(s_.targetTable)) {
+            const qsizetype at = columns.indexOf(k);
+            if (at < 0) {
+                keySlots.clear();
+                break;
+            }
+            keySlots.push_back(int(at));
+        }
+        writer->setKey(std::move(keySlots));
+    } catch (const DbError&) {
+        // No key known: an unknown outcome stays unknown.
+    }
 
     // Reading and converting run ahead on a thread of their own, unless the source
     // shares its connection with the target.
@@ -366,6 +536,7 @@ void TransferEngine::copyRows(TransferResult& r)
     RowChunk chunk;
     QStringList lines;
     std::optional<RowFailure> failure;
+    const Row* storing = nullptr;  // the row being stored one by one
     try {
         for (bool more = true; more;) {
             source.next(chunk);
@@ -377,7 +548,8 @@ void TransferEngine::copyRows(TransferResult& r)
                     break;
                 }
                 ++r.rowsRead;
-                writer->add(chunk.rows[size_t(i)], r.rowsRead);
+                storing = &chunk.rows[size_t(i)];
+                writer->add(*storing, r.rowsRead);
                 for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
                     lines.append(std::move(chunk.lines[lineAt]));
                 if (p.rowDone()) {
@@ -419,11 +591,15 @@ void TransferEngine::copyRows(TransferResult& r)
         else if (writer->committing())
             where = QStringLiteral("Committing source rows %1 to %2 in %3")
                         .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
-        else if (writer->batchOpen() && writer->firstPending() < writer->lastPending())
-            where = QStringLiteral("Storing source rows %1 to %2 in %3")
-                        .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
-        else
-            where = QStringLiteral("Source row %1, storing it in %2").arg(r.rowsRead).arg(s_.targetTable);
+        else {
+            // Rolled back first: finding the column may try the row's values,
+            // unless the session's answer went missing or a stop is pending.
+            const bool wasOpen = writer->batchOpen();
+            const bool mayProbe = !e.answerMissing() && !stopped;
+            if (mayProbe)
+                writer->abort();
+            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen, mayProbe);
+        }
         if (stopped)
             where = QStringLiteral("Stopped: ") + where;
         if (failure)
@@ -436,7 +612,21 @@ void TransferEngine::copyRows(TransferResult& r)
         r.stopped = stopped;
         emitLines(lines);
         QString outcome;
-        if (maybe > 0) {
+        if (maybe > 0 && !writer->keySlots().empty()) {
+            // The last row of what was in flight tells which bound is true: a
+            // commit stores its batch whole or not at all.
+            const std::optional<bool> found = rowThere(columns, writer->keySlots(), writer->lastKey());
+            if (found) {
+                r.rowsStored = r.rowsMaybeStored = *found ? r.rowsMaybeStored : r.rowsStored;
+                outcome = QStringLiteral("the answer never came; after reconnecting, source row %1 was %2 in %3: %4 stored")
+                              .arg(lastMaybe)
+                              .arg(*found ? QStringLiteral("found") : QStringLiteral("not found"), s_.targetTable,
+                                   rowsWord(r.rowsStored));
+            }
+        }
+        if (!outcome.isEmpty()) {
+            // told by the lookup
+        } else if (maybe > 0) {
             outcome = QStringLiteral("the answer never came, so the outcome is unknown: at least %1 and at most %2 rows stored; ")
                           .arg(r.rowsStored).arg(r.rowsMaybeStored)
                     + (firstMaybe == lastMaybe ? QStringLiteral("source row %1 may be stored").arg(firstMaybe)

@@ -32,16 +32,24 @@ struct RowFailure {
 struct RowChunk {
     std::vector<db::Row> rows;  // target rows; the first `count` are filled
     int count = 0;
+    qint64 bytes = 0;           // memory the filled rows and their lines hold
     std::vector<qsizetype> lineEnds;  // per row: end of its lines in `lines`
     QStringList lines;
     bool end = false;                 // no rows after these
     std::optional<RowFailure> failure; // the row after these failed; its lines so far follow lineEnds.back()
 };
 
+// Read-ahead is bounded by rows and by bytes: a chunk ends at kChunkRows rows or
+// once its rows hold kChunkBytes, and the reader starts no new chunk while the
+// chunks waiting for the writer hold kReadAheadBytes. Small rows flow in full
+// chunks; rows of large values go one at a time, so memory stays within a few
+// megabytes plus a few of the largest rows whatever the row count.
 class RowSource {
 public:
     static constexpr int kChunkRows = 256;
     static constexpr int kChunksInFlight = 4;
+    static constexpr qint64 kChunkBytes = 1024 * 1024;
+    static constexpr qint64 kReadAheadBytes = 8 * 1024 * 1024;
 
     // `ownThread` false reads on the caller's thread, chunk by chunk (for a source
     // that shares its connection with the target).
@@ -54,6 +62,9 @@ public:
     // with `end` or `failure` set there is nothing more to ask for.
     void next(RowChunk& chunk);
 
+    // The most bytes that waited in filled chunks at any moment of the run.
+    qint64 peakBytesAhead() const;
+
 private:
     void fill(RowChunk& c);
     void readerLoop();
@@ -65,10 +76,12 @@ private:
     qint64 rowsRead_ = 0;
 
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<RowChunk> filled_;
     std::vector<RowChunk> free_;
+    qint64 bytesAhead_ = 0;
+    qint64 peakBytesAhead_ = 0;
     bool cancel_ = false;
     std::atomic<bool> cancelFlag_{false};
 };

@@ -161,7 +161,7 @@ TEST(TransferRun, ErrorIsShownAndTheRowsBeforeStay)
     ASSERT_EQ(w.prompts.shown.size(), 1u);
     const QString err = w.prompts.shown[0].text;
     EXPECT_EQ(w.prompts.shown[0].kind, "error");
-    EXPECT_TRUE(err.startsWith("Source row 120, storing it in items: ")) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("Source row 120, storing it in items, column \"id\" (mapping entry 1 ")) << err.toStdString();
     EXPECT_TRUE(err.endsWith("(119 rows stored)")) << err.toStdString();
     EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 119);
     EXPECT_EQ(logLines(w.form->memPriebeh).last(), err);
@@ -242,6 +242,32 @@ TEST(TransferRun, ProgressLabelsAndRunTablesAreTheWindows)
     EXPECT_EQ(w.form->iPole1.size(), w.form->ListBox3->count());
     for (qint32 t2 : w.form->iPole2)
         EXPECT_GE(t2, 0);
+}
+
+TEST(TransferRunLog, BuildsOnlyTheLinesItKeepsAndKeepsNoUndoHistory)
+{
+    QStringList many;
+    for (int i = 1; i <= 5000; ++i)
+        many << QStringLiteral("[name]=%1").arg(i);
+    // A first delivery longer than the cap, into an empty log and into a log with lines.
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty log" : "log with lines");
+        QPlainTextEdit log;
+        QStringList lines = many;
+        if (empty)
+            lines.prepend("Start Transfer...");
+        else
+            TransferRunner::appendLog(&log, {"Start Transfer...", "[name]=0"}, 100);
+        TransferRunner::appendLog(&log, lines, 100);
+        const QStringList all = logLines(&log);
+        ASSERT_EQ(all.size(), 100);
+        EXPECT_EQ(all[0], "Start Transfer...");
+        EXPECT_EQ(all[1], QStringLiteral("…"));
+        EXPECT_EQ(all[2], "[name]=4903");
+        EXPECT_EQ(all.last(), "[name]=5000");
+        EXPECT_FALSE(log.document()->isUndoRedoEnabled());
+        EXPECT_EQ(log.document()->availableUndoSteps(), 0);
+    }
 }
 
 } // namespace

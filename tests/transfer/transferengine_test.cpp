@@ -2,8 +2,11 @@
 // NULLs, constants, counters and blocks, errors, Stop and commit batches.
 #include "transfer/mappingentry.h"
 #include "transfer/transferengine.h"
+#include "transfer/transferrows.h"
 #include "db/fieldtype.h"
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace movaro;
@@ -446,7 +449,9 @@ TEST_F(SqliteTransfer, ErrorInTheMiddleKeepsTheRowsBefore)
     Recorded r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 56);
-    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t: ")) << r.result.error.toStdString();
+    // The check names no column: the value that fails alone is found.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t, column \"val\" (mapping entry 2 \"val [ftInteger] >> val [ftInteger]\"): "))
+        << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.contains("CHECK constraint failed")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(56 rows stored)"));
     EXPECT_EQ(count("t"), 56);
@@ -509,7 +514,8 @@ TEST_F(SqliteTransfer, CommitBatches)
     r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 80);
-    EXPECT_TRUE(r.result.error.startsWith("Storing source rows 81 to 87 in t: ")) << r.result.error.toStdString();
+    // The failing row of the batch is known, and its column.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 87, storing it in t, column \"id\" (mapping entry 1 ")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(the open batch was rolled back; 80 rows committed)")) << r.result.error.toStdString();
     EXPECT_EQ(count("t"), 81);  // the 80 and the row that was there
     EXPECT_EQ(rows("select max(id) from t where id < 87")[0][0], Value(80));
@@ -537,6 +543,51 @@ TEST_F(SqliteTransfer, OneSqliteFileForBothSides)
     ASSERT_TRUE(c->fetch(row));
     EXPECT_EQ(row[0], Value(600));
     EXPECT_EQ(row[1], Value(2 * 451500));
+}
+
+TEST_F(SqliteTransfer, LargeValuesAreReadAheadByBytesAndLoggedByTheirBeginning)
+{
+    // 20 rows of 2,000,001 characters: 4 MB each in memory.
+    src->execute("create table big (id integer, body text)");
+    src->execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20) "
+                 "insert into big select i, i || replace(hex(zeroblob(1000000)), '0', 'x') from n");
+    const qint64 rowBytes = 2 * 2000002 + 64;
+
+    auto cursor = src->query("select id, body from big order by id");
+    std::vector<TransferOp> ops(2);
+    ops[0].source = 0, ops[0].slot = 0, ops[0].code = ftInteger, ops[0].targetType = ftInteger;
+    ops[1].source = 1, ops[1].slot = 1, ops[1].code = ftMemo, ops[1].targetType = ftMemo, ops[1].entry = 1;
+    ops[1].logLine = true, ops[1].logPrefix = "[body]=";
+    RowSource source(*cursor, ops, 2, true);
+    RowChunk chunk;
+    qint64 seen = 0;
+    for (bool first = true;; first = false) {
+        source.next(chunk);
+        if (first)  // give the reader every chance to run ahead as far as it may
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_LE(chunk.bytes, RowSource::kChunkBytes + rowBytes);
+        for (int i = 0; i < chunk.count; ++i) {
+            ++seen;
+            EXPECT_EQ(chunk.rows[size_t(i)][0].toInt64(), seen);
+            EXPECT_EQ(chunk.rows[size_t(i)][1].toText().size(), 2000000 + QString::number(seen).size());
+            EXPECT_EQ(chunk.lines[i], QStringLiteral("[body]=%1").arg(seen) + QString(200 - QString::number(seen).size(), 'x')
+                                          + QStringLiteral("… (%1 characters)").arg(2000000 + QString::number(seen).size()));
+        }
+        ASSERT_FALSE(chunk.failure.has_value());
+        if (chunk.end)
+            break;
+    }
+    EXPECT_EQ(seen, 20);
+    EXPECT_LE(source.peakBytesAhead(), RowSource::kReadAheadBytes + rowBytes);
+
+    // The whole run stores every value whole.
+    dst->execute("create table t (id integer, body text)");
+    TransferSetup s = setup("big", "t");
+    s.mapping = {map(s, "id", "id"), map(s, "body", "body")};
+    s.commitEvery = 7;
+    Recorded r = run(s);
+    ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+    EXPECT_EQ(rows("select count(*), sum(length(body)) from t")[0], (Row{Value(qint64(20)), Value(qint64(20 * 2000000 + 9 + 22))}));
 }
 
 } // namespace

@@ -56,22 +56,22 @@ const Side kPg{"PostgreSQL", [] { return pgParams(); },
 
 const Side& otherSide(const Side& s) { return &s == &kMaria ? kPg : kMaria; }
 
-void makeTable(DriverConnection& c, const QString& table)
+void makeTable(DriverConnection& c, const QString& table, bool keyed = false)
 {
     c.execute("DROP TABLE IF EXISTS " + table);
-    c.execute("CREATE TABLE " + table + " (id integer, txt varchar(40))");
+    c.execute("CREATE TABLE " + table + (keyed ? " (id integer primary key, txt varchar(40))" : " (id integer, txt varchar(40))"));
 }
 
 // A source table of n rows on the other engine and an empty target; the target's
 // parameters with `extra` added.
-TransferSetup faultSetup(const Side& target, int n, const ParamList& extra = {})
+TransferSetup faultSetup(const Side& target, int n, const ParamList& extra = {}, bool keyedTarget = false)
 {
     const Side& source = otherSide(target);
     auto src = connectTo(source.params());
     makeTable(*src, "fault_src");
     src->execute(QString::fromLatin1(source.fill).arg("fault_src").arg(n));
     auto dst = connectTo(target.params());
-    makeTable(*dst, "fault_dst");
+    makeTable(*dst, "fault_dst", keyedTarget);
 
     TransferSetup s;
     s.sourceParams = source.params();
@@ -147,27 +147,34 @@ void PrintTo(const Side* s, std::ostream* os) { *os << s->name; }
 
 // The proxy passes everything until the third COMMIT (batch mode) or the row
 // holding a marker (per-row mode) has reached the server, then drops the answer.
-TEST_P(TransferFaults, LostAnswerGivesBothBounds)
+// Without a key the run gives both bounds; with the target's key among the columns
+// it looks the row up after reconnecting and says which bound is true.
+TEST_P(TransferFaults, LostAnswerGivesBothBoundsOrLooksTheRowUp)
 {
     const quint16 serverPort = quint16(testServerSetting(&target() == &kMaria ? "MYSQL_PORT" : "PG_PORT").toUInt());
-    struct Case { int batch; QByteArray trigger; int occurrence; qint64 atLeast, atMost; const char* where; const char* may; };
+    struct Case { int batch; QByteArray trigger; qint64 atLeast, atMost; const char* where; const char* tail; bool keyed; };
     const Case cases[] = {
-        {10, "COMMIT", 3, 20, 30, "Committing source rows 21 to 30 in fault_dst: ", "source rows 21 to 30 may be stored"},
-        {0, "row 17", 1, 16, 17, "Source row 17, storing it in fault_dst: ", "source row 17 may be stored"},
+        {10, "COMMIT", 20, 30, "Committing source rows 21 to 30 in fault_dst: ",
+         "(the answer never came, so the outcome is unknown: at least 20 and at most 30 rows stored; "
+         "source rows 21 to 30 may be stored)", false},
+        {0, "row 17", 16, 17, "Source row 17, storing it in fault_dst: ",
+         "(the answer never came, so the outcome is unknown: at least 16 and at most 17 rows stored; "
+         "source row 17 may be stored)", false},
+        {10, "COMMIT", 30, 30, "Committing source rows 21 to 30 in fault_dst: ",
+         "(the answer never came; after reconnecting, source row 30 was found in fault_dst: 30 rows stored)", true},
+        {0, "row 17", 17, 17, "Source row 17, storing it in fault_dst: ",
+         "(the answer never came; after reconnecting, source row 17 was found in fault_dst: 17 rows stored)", true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.batch);
-        ReplyDropProxy proxy(serverPort, k.trigger, k.occurrence);
-        TransferSetup s = faultSetup(target(), 30, {{"Server", QStringLiteral("127.0.0.1:%1").arg(proxy.port())}});
+        SCOPED_TRACE(k.tail);
+        ReplyDropProxy proxy(serverPort, k.trigger, k.batch ? 3 : 1);
+        TransferSetup s = faultSetup(target(), 30, {{"Server", QStringLiteral("127.0.0.1:%1").arg(proxy.port())}}, k.keyed);
         s.commitEvery = k.batch;
         const TransferResult r = runWith(s);
         EXPECT_TRUE(proxy.dropped());
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.startsWith(QLatin1String(k.where))) << r.error.toStdString();
-        EXPECT_TRUE(r.error.contains(QStringLiteral("the outcome is unknown: at least %1 and at most %2 rows stored; ")
-                                         .arg(k.atLeast).arg(k.atMost)))
-            << r.error.toStdString();
-        EXPECT_TRUE(r.error.endsWith(QStringLiteral("%1)").arg(QLatin1String(k.may)))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(QLatin1String(k.tail))) << r.error.toStdString();
         EXPECT_EQ(r.rowsStored, k.atLeast);
         EXPECT_EQ(r.rowsMaybeStored, k.atMost);
         const qint64 held = targetRows(target());

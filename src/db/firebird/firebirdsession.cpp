@@ -267,8 +267,7 @@ DbError::Kind FbSession::errorKind(IStatus* s) const
 
 QString FbSession::watchedText(const QString& text) const
 {
-    const QString cut = watch_ ? watch_->verdictText() : QString();
-    return cut.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(cut, text);
+    return watch_ ? watch_->explain(text) : text;
 }
 
 void FbSession::rethrow(const DbError& e) const
