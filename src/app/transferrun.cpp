@@ -7,6 +7,27 @@
 
 namespace movaro {
 
+QString lblPriebehText(const TransferProgress& p)
+{
+    return QStringLiteral("%1 / %2").arg(p.iPos).arg(p.iMax);
+}
+
+QString label8Text(const TransferProgress& p)
+{
+    return QStringLiteral("%1/%2").arg(p.iPos).arg(p.iMax);
+}
+
+RunTables runTables(const TransferPlan& plan)
+{
+    RunTables t;
+    for (const TransferOp& op : plan.ops) {
+        t.iPole1 << op.source;
+        t.iPole2 << op.target;
+        t.iPole3 << op.code;
+    }
+    return t;
+}
+
 namespace {
 // Left where lines were dropped from the middle of a long log.
 const QString kGap = QStringLiteral("…");

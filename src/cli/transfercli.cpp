@@ -82,7 +82,7 @@ private:
         const double part = std::min(1.0, double(last_.iPos) / double(last_.iMax));
         const int filled = int(part * width);
         QByteArray b = "\r[" + QByteArray(filled, '#') + QByteArray(width - filled, '-') + "] ";
-        b += QByteArray::number(int(part * 100)).rightJustified(3, ' ') + "%  " + last_.lblPriebehText().toUtf8();
+        b += QByteArray::number(int(part * 100)).rightJustified(3, ' ') + "%  " + QByteArray::number(last_.iPos) + " / " + QByteArray::number(last_.iMax);
         std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
         std::fflush(stderr);
         shown_ = true;

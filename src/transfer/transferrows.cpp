@@ -46,7 +46,7 @@ void convertRow(const std::vector<TransferOp>& ops, const Row& in, Row& out, QSt
         case ftFloat: o = Value(v.toDouble()); break;
         case ftCurrency: o = Value(v.toCurrency()); break;
         case ftDate: case ftTime: case ftDateTime:
-            o = Value(v.toDateTime()).convertedTo(op.targetType);
+            o = Value(v.toTimestamp()).convertedTo(op.targetType);
             break;
         case kCodeDateText: o = Value(SpecStrToDate(v.toText())); break;
         default:

@@ -3,6 +3,7 @@
 // (and their log lines) as the compiled mapping says, handed over in chunks. On a
 // thread of its own the reader works while the writer waits for the target
 // engine; a few chunks in flight keep memory flat.
+#include "transfer/transferplan.h"
 #include "db/driver.h"
 #include <QStringList>
 #include <atomic>
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace movaro {
-
-// One mapping entry compiled for the row loop.
-struct TransferOp {
-    int source = -1;       // source field index (the constant's index for code 97)
-    int slot = -1;         // position among the INSERT's columns; -1: target field missing
-    qint32 code = 0;       // conversion code
-    int targetType = 0;
-    int entry = 0;         // 0-based mapping entry
-    bool logLine = false;
-    QString logPrefix;     // "[NAME]="
-    db::Value constant;    // code 97: the constant as the target field takes it
-    QString constantError; // code 97: why the constant does not fit the target field
-    QString missingTarget; // the target field name when slot is -1
-};
 
 // Fills `out` (one value per INSERT column) from source row `in`; appends the row's
 // log lines. Throws db::DbError with the engine's or the conversion's text;

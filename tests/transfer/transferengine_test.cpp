@@ -23,6 +23,22 @@ const QString kEnd = QStringLiteral("End of Transfer.");
 
 // ---------------------------------------------------------------- pure parts
 
+namespace {
+// The plan's operations field by field, and the counters as "iPos/iMax".
+QList<qint32> sources(const TransferPlan& p) { QList<qint32> l; for (const TransferOp& o : p.ops) l << o.source; return l; }
+QList<qint32> targets(const TransferPlan& p) { QList<qint32> l; for (const TransferOp& o : p.ops) l << o.target; return l; }
+QList<qint32> codes(const TransferPlan& p) { QList<qint32> l; for (const TransferOp& o : p.ops) l << o.code; return l; }
+QStringList constants(const TransferPlan& p)
+{
+    QStringList l;
+    for (const TransferOp& o : p.ops)
+        if (o.code == kCodeConstant)
+            l << o.constantText;
+    return l;
+}
+QString counters(const TransferProgress& p) { return QStringLiteral("%1/%2").arg(p.iPos).arg(p.iMax); }
+} // namespace
+
 TEST(TransferPlanning, ConversionCodes)
 {
     struct Case { int s, t, code; bool logLine; };
@@ -73,17 +89,17 @@ TEST(TransferPlanning, RunTables)
     const QStringList mapping = {"A [ftInteger] >> X [ftInteger]", "\"a\" >> Z [ftString]", "B [ftString] >> Y [ftTimeStamp]",
                                  "\"A\" >> Z [ftString]", "C [ftWideString] >> Z [ftString]"};
     TransferPlan p = TransferPlan::build(mapping, src, dst);
-    EXPECT_EQ(p.iPole1, (QList<qint32>{0, 0, 1, 1, 2}));
-    EXPECT_EQ(p.iPole2, (QList<qint32>{0, 2, 1, 2, 2}));
-    EXPECT_EQ(p.iPole3, (QList<qint32>{3, 97, 98, 97, 0}));
-    EXPECT_EQ(p.constants, (QStringList{"a", "A"}));
+    EXPECT_EQ(sources(p), (QList<qint32>{0, 0, 1, 1, 2}));
+    EXPECT_EQ(targets(p), (QList<qint32>{0, 2, 1, 2, 2}));
+    EXPECT_EQ(codes(p), (QList<qint32>{3, 97, 98, 97, 0}));
+    EXPECT_EQ(constants(p), (QStringList{"a", "A"}));
 
     // A field entry that names a missing field fails while planning; a constant's
     // missing target is left for the first row.
     EXPECT_THROW(TransferPlan::build({"Q [ftInteger] >> X [ftInteger]"}, src, dst), DbError);
     EXPECT_THROW(TransferPlan::build({"A [ftInteger] >> Q [ftInteger]"}, src, dst), DbError);
     TransferPlan c = TransferPlan::build({"\"1\" >> Q [ftInteger]"}, src, dst);
-    EXPECT_EQ(c.iPole2, QList<qint32>{-1});
+    EXPECT_EQ(targets(c), QList<qint32>{-1});
 }
 
 // The counters by themselves: block size, when blocks end, the end of the run.
@@ -102,7 +118,7 @@ TEST(TransferProgressCounters, BlocksAndTotals)
         TransferProgress p;
         p.start(c.reported);
         EXPECT_EQ(p.iKrok, c.krok) << c.reported;
-        EXPECT_EQ(p.lblPriebehText(), QStringLiteral("0 / %1").arg(c.reported));
+        EXPECT_EQ(counters(p), QStringLiteral("0/%1").arg(c.reported));
         QList<qint32> blocks;
         for (qint32 i = 0; i < c.rows; ++i)
             if (p.rowDone())
@@ -111,7 +127,7 @@ TEST(TransferProgressCounters, BlocksAndTotals)
         EXPECT_EQ(blocks.mid(0, c.firstBlocks.size()), c.firstBlocks) << c.reported;
         p.finish();
         EXPECT_EQ(p.iPos, c.rows);
-        EXPECT_EQ(p.label8Text(), c.label8);
+        EXPECT_EQ(counters(p), c.label8);
         EXPECT_EQ(p.barMax, c.reported);
     }
 }
@@ -127,7 +143,7 @@ TEST(TransferProgressCounters, ReportedTotalBelowTheRealCountGrows)
     p.finish();
     EXPECT_EQ(p.iMax, 30);
     EXPECT_EQ(p.barMax, 10);  // the bar keeps its maximum: it is full before the end
-    EXPECT_EQ(p.lblPriebehText(), "30 / 30");
+    EXPECT_EQ(counters(p), "30/30");
 }
 
 // ---------------------------------------------------------------- runs on SQLite
@@ -232,7 +248,7 @@ TEST_F(SqliteTransfer, EmptyMappingWritesOnlyTheTwoLines)
     EXPECT_TRUE(r.result.ok);
     EXPECT_EQ(r.log, (QStringList{kStart, kEnd}));
     EXPECT_TRUE(r.progress.empty());
-    EXPECT_EQ(r.result.progress.lblPriebehText(), "0 / 0");
+    EXPECT_EQ(counters(r.result.progress), "0/0");
 }
 
 TEST_F(SqliteTransfer, EachCodeFamilyAndNullsStayNull)
@@ -249,7 +265,7 @@ TEST_F(SqliteTransfer, EachCodeFamilyAndNullsStayNull)
         s.mapping << map(s, c, c);
     Recorded r = run(s);
     ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
-    EXPECT_EQ(r.result.plan.iPole3, (QList<qint32>{3, 2, 5, 6, 7, 37, 9, 10, 11, 36, 25, 24, 39, 15, 0, 0}));
+    EXPECT_EQ(codes(r.result.plan), (QList<qint32>{3, 2, 5, 6, 7, 37, 9, 10, 11, 36, 25, 24, 39, 15, 0, 0}));
     EXPECT_EQ(r.result.rowsStored, 2);
 
     auto got = rows("select i, sm, b, f, m, dc, d, t, dt, ts, big, w, memo, bl, iw, wi from t order by rowid");
@@ -293,7 +309,7 @@ TEST_F(SqliteTransfer, DateTextIntoTimeStamp)
     s.mapping = {map(s, "id", "id"), map(s, "txt", "ts")};
     Recorded r = run(s);
     EXPECT_FALSE(r.result.ok);
-    EXPECT_EQ(r.result.plan.iPole3[1], 98);
+    EXPECT_EQ(codes(r.result.plan)[1], 98);
     EXPECT_TRUE(r.result.error.startsWith(QStringLiteral("Source row 4, mapping entry 2 \"txt [ftString] >> ts [ftTimeStamp]\": "
                                                          "'2023-07-05' is not a date")))
         << r.result.error.toStdString();
@@ -321,7 +337,7 @@ TEST_F(SqliteTransfer, ConstantsAndRepeatedTargets)
     auto got = rows("select id, c1, c2, n, d from t order by id");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[1], (Row{Value(2), Value("a"), Value("A"), Value(20), Value(QDate(2023, 7, 5))}));
-    EXPECT_EQ(r.result.plan.constants, (QStringList{"a", "A", "12", "2023-07-05"}));
+    EXPECT_EQ(constants(r.result.plan), (QStringList{"a", "A", "12", "2023-07-05"}));
 }
 
 TEST_F(SqliteTransfer, ConstantProblemsStopAtTheFirstRow)
@@ -379,8 +395,7 @@ TEST_F(SqliteTransfer, CountersThroughARun)
         EXPECT_EQ(r.progress.front().barMax, c.rows);
         for (int b = 1; b <= c.blocks; ++b)
             EXPECT_EQ(r.progress[size_t(b)].iPos, b * (c.krok + 1));
-        EXPECT_EQ(r.progress.back().label8Text(), QStringLiteral("%1/%1").arg(c.rows));
-        EXPECT_EQ(r.progress.back().lblPriebehText(), QStringLiteral("%1 / %1").arg(c.rows));
+        EXPECT_EQ(counters(r.progress.back()), QStringLiteral("%1/%1").arg(c.rows));
         EXPECT_EQ(r.log, (QStringList{kStart, kEnd}));
     }
 }
@@ -398,7 +413,7 @@ TEST_F(SqliteTransfer, UncountedSourceReportsWhatItHasAndGrows)
     ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
     EXPECT_EQ(r.progress.front().iMax, 50);
     EXPECT_EQ(r.progress.front().iKrok, 2);
-    EXPECT_EQ(r.progress.back().label8Text(), "100/100");
+    EXPECT_EQ(counters(r.progress.back()), "100/100");
     EXPECT_EQ(r.progress.back().barMax, 50);
 }
 
@@ -434,7 +449,9 @@ TEST_F(SqliteTransfer, ErrorInTheMiddleKeepsTheRowsBefore)
     Recorded r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 56);
-    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t: ")) << r.result.error.toStdString();
+    // The check names no column: the value that fails alone is found.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t, column \"val\" (mapping entry 2 \"val [ftInteger] >> val [ftInteger]\"): "))
+        << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.contains("CHECK constraint failed")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(56 rows stored)"));
     EXPECT_EQ(count("t"), 56);
@@ -475,7 +492,7 @@ TEST_F(SqliteTransfer, StopEndsCleanly)
         ASSERT_GE(r.log.size(), 3);
         EXPECT_EQ(r.log[r.log.size() - 2], "Transfer stopped after source row 1010: 1010 rows stored.");
         EXPECT_EQ(r.log.last(), kEnd);
-        EXPECT_EQ(r.progress.back().label8Text(), "1010/10000");
+        EXPECT_EQ(counters(r.progress.back()), "1010/10000");
     }
 }
 
@@ -497,7 +514,8 @@ TEST_F(SqliteTransfer, CommitBatches)
     r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 80);
-    EXPECT_TRUE(r.result.error.startsWith("Storing source rows 81 to 87 in t: ")) << r.result.error.toStdString();
+    // The failing row of the batch is known, and its column.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 87, storing it in t, column \"id\" (mapping entry 1 ")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(the open batch was rolled back; 80 rows committed)")) << r.result.error.toStdString();
     EXPECT_EQ(count("t"), 81);  // the 80 and the row that was there
     EXPECT_EQ(rows("select max(id) from t where id < 87")[0][0], Value(80));

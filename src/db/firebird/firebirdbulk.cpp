@@ -57,8 +57,9 @@ public:
         if (values.size() != size_t(columns_.size()))
             throw DbError(QStringLiteral("Firebird, %1: a row for %2 has %3 values for %4 columns")
                               .arg(s_->where(), table_).arg(values.size()).arg(columns_.size()));
+        ++added_;
         if (!batch_) {
-            runSingle(values);
+            runSingle(values, added_);
             return;
         }
         pending_.insert(pending_.end(), values.begin(), values.end());
@@ -69,31 +70,53 @@ public:
             return;
         }
         if (++pendingRows_ == batchRows_) {
-            auto tx = s_->currentTransaction();
-            batch_->execute(pending_, tx->handle());
-            s_->autoCommit();
-            pending_.clear();
+            const qint64 first = added_ - pendingRows_ + 1;
+            const Row rows = std::exchange(pending_, {});
             pendingRows_ = 0;
             pendingBytes_ = 0;
+            try {
+                auto tx = s_->currentTransaction();
+                batch_->execute(rows, tx->handle());
+                s_->autoCommit();
+            } catch (const DbError& e) {
+                // The block fails as a whole: the engine does not say which row.
+                // A value that could not be sent names its own row and column.
+                StoreSite site = e.site();
+                site.firstRow = first;
+                site.lastRow = added_;
+                if (site.value >= 0) {
+                    site.row = first + site.value / columns_.size();
+                    site.column = columns_[site.value % columns_.size()];
+                }
+                throw e.withSite(site);
+            }
         }
     }
 
     void flush() override
     {
-        size_t n = size_t(columns_.size());
-        for (int r = 0; r < pendingRows_; ++r)
-            runSingle(Row(pending_.begin() + long(r * n), pending_.begin() + long((r + 1) * n)));
-        pending_.clear();
-        pendingRows_ = 0;
+        const size_t n = size_t(columns_.size());
+        const Row rows = std::exchange(pending_, {});
+        const int count = std::exchange(pendingRows_, 0);
         pendingBytes_ = 0;
+        for (int r = 0; r < count; ++r)
+            runSingle(Row(rows.begin() + long(r * n), rows.begin() + long((r + 1) * n)), added_ - count + r + 1);
     }
 
 private:
-    void runSingle(const Row& values)
+    void runSingle(const Row& values, qint64 ordinal)
     {
-        auto tx = s_->currentTransaction();
-        single_->execute(values, tx->handle());
-        s_->autoCommit();
+        try {
+            auto tx = s_->currentTransaction();
+            single_->execute(values, tx->handle());
+            s_->autoCommit();
+        } catch (const DbError& e) {
+            StoreSite site = e.site();
+            site.row = ordinal;
+            if (site.value >= 0 && site.value < columns_.size())
+                site.column = columns_[site.value];
+            throw e.withSite(site);
+        }
     }
 
     QString blockSql(int rows, const QString& quotedTable, const QStringList& quotedColumns) const
@@ -121,6 +144,7 @@ private:
     int batchRows_ = 0;
     Row pending_;
     int pendingRows_ = 0;
+    qint64 added_ = 0;  // rows given to addRow
     qint64 pendingBytes_ = 0;
 };
 

@@ -159,7 +159,7 @@ private:
             allNum &= k == Value::Kind::Int || k == Value::Kind::Double;
             allBool &= k == Value::Kind::Bool;
             allDate &= k == Value::Kind::Date;
-            allStamp &= k == Value::Kind::DateTime && v.toDateTime().timeSpec() != Qt::OffsetFromUTC;
+            allStamp &= k == Value::Kind::DateTime && !v.toTimestamp().zoned;
             allBinary &= k == Value::Kind::Binary;
             longest = qMax(longest, k == Value::Kind::Binary ? v.toBytes().size() : v.toText().size());
         }
@@ -238,12 +238,12 @@ private:
             break;
         }
         case SQL_C_TYPE_TIMESTAMP: {
-            QDateTime dt = v.toDateTime();
-            QDate d = dt.date();
-            QTime t = dt.time();
+            const Timestamp dt = v.toTimestamp();
+            const QDate d = dt.date;
+            const TimeOfDay t = dt.time;
             SQL_TIMESTAMP_STRUCT x{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
                                    SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
-                                   SQLUINTEGER(t.msec()) * 1000000u};
+                                   SQLUINTEGER(t.microsecond()) * 1000u};
             std::memcpy(slot, &x, sizeof x);
             col.ind[r] = sizeof x;
             break;
