@@ -1,6 +1,7 @@
 // Program entry: the main window first, then the data module, then the loop.
 #include "app/mainform.h"
 #include "catalogue/dm1.h"
+#include "db/largebuffers.h"
 #include <QApplication>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
                              "start it under a virtual one with: xvfb-run -a %s\n", argv[0]);
         return 2;
     }
+    movaro::db::returnLargeBuffersWhenFreed();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Movaro"));
     movaro::Form1 = new movaro::TForm1;

@@ -330,6 +330,7 @@ QWidget* TForm1::buildProgressTab()
     tb->addStretch();
     memPriebeh = named(new QPlainTextEdit, "memPriebeh");
     memPriebeh->setReadOnly(true);
+    memPriebeh->setUndoRedoEnabled(false);
     memPriebeh->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pnlBottom = named(new QFrame, "pnlBottom");
     pnlBottom->setMinimumHeight(28);
@@ -366,20 +367,25 @@ void TForm1::FormShow()
             connect(m, &db::DataSetModel::errorOccurred, this,
                     [this](const QString& text) { prompter().error(this, windowTitle(), text); }, Qt::QueuedConnection);
     }
-    // A missing or unreadable catalogue is not reported: the lists stay empty.
+    // A missing catalogue is not reported: the lists stay empty. One that is
+    // there but cannot be read as its format is, so the user learns why.
+    const QString catalogue = programFile(QStringLiteral("RepConn.ini"));
     try {
         cmbDbNameSrc->clear();
         cmbDbNameDst->clear();
         applyLanguage(*this);
         cmbServerNameSrc->clear();
         cmbServerNameDst->clear();
-        DM->LoadFromMemTable(programFile(QStringLiteral("RepConn.ini")), DM->quServers, {});
+        DM->LoadFromMemTable(catalogue, DM->quServers, {});
         QStringList names;
         DM->LoadServerToCmb(names, DM->quServers);
         cmbServerNameSrc->addItems(names);
         names.clear();
         DM->LoadServerToCmb(names, DM->quServers);
         cmbServerNameDst->addItems(names);
+    } catch (const db::DbError& e) {
+        if (QFileInfo::exists(catalogue))
+            prompter().error(this, windowTitle(), e.text());
     } catch (...) {
     }
     for (QComboBox* c : {cmbServerNameSrc, cmbServerNameDst, cmbDbNameSrc, cmbDbNameDst})

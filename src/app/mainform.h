@@ -171,6 +171,9 @@ public:
     QLabel* lblCommitEvery = nullptr;
     QSpinBox* spnCommitEvery = nullptr;      // rows per committed batch; 0: each row on its own
     TransferRunner* transferRunner = nullptr;
+    // The run tables of the last run, per mapping entry: source field (or
+    // constant) index, target field index, conversion code.
+    QList<qint32> iPole1, iPole2, iPole3;
 
 public slots:
     void cmbServerNameSrcChange();

@@ -93,8 +93,8 @@ void TForm1::connectTransfer()
             PBar2->setRange(0, max);
         // A total reported too low fills the bar before the end.
         PBar2->setValue(qMin(p.barPosition(), max));
-        lblPriebeh->setText(p.lblPriebehText());
-        Label8->setText(p.label8Text());
+        lblPriebeh->setText(lblPriebehText(p));
+        Label8->setText(label8Text(p));
     });
     connect(transferRunner, &TransferRunner::finished, this, &TForm1::transferFinished);
 }
@@ -177,6 +177,10 @@ void TForm1::setTransferRunning(bool running)
 void TForm1::transferFinished(const TransferResult& result)
 {
     setTransferRunning(false);
+    const RunTables tables = runTables(result.plan);
+    iPole1 = tables.iPole1;
+    iPole2 = tables.iPole2;
+    iPole3 = tables.iPole3;
     // The target grid shows the rows the run stored (all of them, or those before an error).
     if (DM->quTblDst.active()) {
         try {

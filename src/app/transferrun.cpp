@@ -7,6 +7,27 @@
 
 namespace movaro {
 
+QString lblPriebehText(const TransferProgress& p)
+{
+    return QStringLiteral("%1 / %2").arg(p.iPos).arg(p.iMax);
+}
+
+QString label8Text(const TransferProgress& p)
+{
+    return QStringLiteral("%1/%2").arg(p.iPos).arg(p.iMax);
+}
+
+RunTables runTables(const TransferPlan& plan)
+{
+    RunTables t;
+    for (const TransferOp& op : plan.ops) {
+        t.iPole1 << op.source;
+        t.iPole2 << op.target;
+        t.iPole3 << op.code;
+    }
+    return t;
+}
+
 namespace {
 // Left where lines were dropped from the middle of a long log.
 const QString kGap = QStringLiteral("…");
@@ -119,8 +140,27 @@ void TransferRunner::appendLog(QPlainTextEdit* log, const QStringList& lines, in
 {
     if (lines.isEmpty())
         return;
-    log->appendPlainText(lines.join(QLatin1Char('\n')));
     QTextDocument* doc = log->document();
+    // A log is never undone: an undo history would keep every line ever appended.
+    if (doc->isUndoRedoEnabled())
+        doc->setUndoRedoEnabled(false);
+    const bool empty = doc->isEmpty();
+    const qsizetype room = cap - 2;  // after the first line and the gap
+    if (cap >= 3 && (empty ? lines.size() - 1 : lines.size()) > room) {
+        // More lines than the view keeps: only the first line, the gap and the
+        // newest lines are built.
+        if (empty) {
+            log->appendPlainText(lines.first());
+        } else if (doc->blockCount() > 1) {
+            QTextCursor c(doc);
+            c.setPosition(doc->firstBlock().position() + doc->firstBlock().length() - 1);
+            c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        log->appendPlainText(kGap + QLatin1Char('\n') + lines.sliced(lines.size() - room).join(QLatin1Char('\n')));
+        return;
+    }
+    log->appendPlainText(lines.join(QLatin1Char('\n')));
     const int n = doc->blockCount();
     // Trim in steps of a quarter of the cap, not on every append.
     if (cap < 3 || n <= cap + cap / 4)

@@ -14,6 +14,16 @@ class QThread;
 
 namespace movaro {
 
+// What the window shows of a run: the counters as the progress labels write them,
+// and the run tables (per mapping entry: source field or constant index, target
+// field index, conversion code) as the window keeps them after a run.
+QString lblPriebehText(const TransferProgress& p);  // "iPos / iMax"
+QString label8Text(const TransferProgress& p);      // "iPos/iMax"
+struct RunTables {
+    QList<qint32> iPole1, iPole2, iPole3;
+};
+RunTables runTables(const TransferPlan& plan);
+
 class TransferRunner : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "catalogue/recordline.h"
 #include "db/textfile.h"
+#include <QStringDecoder>
+#include <algorithm>
 
 namespace movaro {
 
@@ -43,12 +45,53 @@ QByteArray recordLinesFromTable(DataSet& table)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QString decodeRecordFile(const QByteArray& bytes)
+namespace {
+
+// UTF-16 without a mark: plain text in it has a zero byte in every other position.
+bool looksLikeUtf16(QByteArrayView b)
 {
-    QByteArray b = bytes;
+    const qsizetype n = std::min<qsizetype>(b.size(), 64) & ~qsizetype(1);
+    if (n < 4)
+        return false;
+    int evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (b[i] == 0)
+            ++(i % 2 ? oddZeros : evenZeros);
+    const qsizetype pairs = n / 2;
+    return (oddZeros * 4 >= pairs * 3 && evenZeros == 0) || (evenZeros * 4 >= pairs * 3 && oddZeros == 0);
+}
+
+} // namespace
+
+QString decodeRecordFile(const QByteArray& bytes, const QString& fileName)
+{
+    QByteArrayView b(bytes);
     if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    return QString::fromUtf8(b);
+        b = b.sliced(3);
+    auto refuse = [&](const QString& why) {
+        throw DbError(QStringLiteral("The file \"%1\" is not UTF-8 text, the format of the server catalogue and "
+                                     "the language files: %2")
+                          .arg(fileName, why));
+    };
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        refuse(QStringLiteral("it is UTF-16 text (it starts with a UTF-16 byte-order mark)"));
+    if (looksLikeUtf16(b))
+        refuse(QStringLiteral("it looks like UTF-16 text (a zero byte in every other position)"));
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = dec.decode(b);
+    if (dec.hasError()) {
+        qsizetype line = 1;
+        for (QByteArrayView rest = b; !rest.isEmpty(); ++line) {
+            const qsizetype end = rest.indexOf('\n');
+            QStringDecoder one(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString piece = one.decode(end < 0 ? rest : rest.first(end));
+            if (one.hasError())
+                break;
+            rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        }
+        refuse(QStringLiteral("line %1 holds bytes that are not UTF-8 (text in a single-byte code page?)").arg(line));
+    }
+    return text;
 }
 
 void appendRecordLines(const QString& input, DataSet& table)

@@ -17,8 +17,10 @@ QByteArray recordLinesFromTable(db::DataSet& table);
 // Appends one record per line of `text` (a leading byte-order mark is ignored).
 void appendRecordLines(const QString& text, db::DataSet& table);
 
-// Decodes file bytes: UTF-8, a leading byte-order mark skipped.
-QString decodeRecordFile(const QByteArray& bytes);
+// Decodes file bytes: UTF-8, a leading byte-order mark skipped. Bytes that are
+// not UTF-8 (UTF-16 with or without its mark, a single-byte code page) throw
+// DbError naming `fileName` instead of turning into mangled rows.
+QString decodeRecordFile(const QByteArray& bytes, const QString& fileName = {});
 
 // RemoveCRLF: every CR and LF deleted, everything else kept in order.
 QString RemoveCRLF(const QString& s);

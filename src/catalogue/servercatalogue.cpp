@@ -38,7 +38,10 @@ void loadRecordFile(const QString& aFileName, MemTable& aMemTable, const QString
         QFile f(aFileName);
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("Cannot read %1: %2").arg(aFileName, f.errorString()));
-        text = decodeRecordFile(f.readAll());
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw DbError(QStringLiteral("Cannot read %1: %2").arg(aFileName, f.errorString()));
+        text = decodeRecordFile(bytes, aFileName);
     }
     appendRecordLines(text, aMemTable);
     aMemTable.first();

@@ -5,6 +5,7 @@
 #include "workbench/savedtransfer.h"
 #include "catalogue/programdir.h"
 #include "db/dberror.h"
+#include "db/largebuffers.h"
 #include "lang/builtinlng.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -81,7 +82,7 @@ private:
         const double part = std::min(1.0, double(last_.iPos) / double(last_.iMax));
         const int filled = int(part * width);
         QByteArray b = "\r[" + QByteArray(filled, '#') + QByteArray(width - filled, '-') + "] ";
-        b += QByteArray::number(int(part * 100)).rightJustified(3, ' ') + "%  " + last_.lblPriebehText().toUtf8();
+        b += QByteArray::number(int(part * 100)).rightJustified(3, ' ') + "%  " + QByteArray::number(last_.iPos) + " / " + QByteArray::number(last_.iMax);
         std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
         std::fflush(stderr);
         shown_ = true;
@@ -103,6 +104,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    movaro::db::returnLargeBuffersWhenFreed();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("movaro-transfer"));
 
@@ -145,7 +147,7 @@ int main(int argc, char** argv)
     try {
         saved = loadSavedTransfer(folder);
     } catch (const db::DbError& e) {
-        std::fprintf(stderr, "movaro-transfer: %s\n", e.text().toUtf8().constData());
+        std::fprintf(stderr, "movaro-transfer: %s\n", db::readableText(e.text()).toUtf8().constData());
         return 1;
     }
     TransferSetup& s = saved.setup;
@@ -155,8 +157,8 @@ int main(int argc, char** argv)
     s.startText = windowMessage(QStringLiteral("rsStartPrevodu"), cl.isSet(slovak));
     s.endText = windowMessage(QStringLiteral("rsKoniecPrevodu"), cl.isSet(slovak));
 
-    std::fprintf(stderr, "Source: %s\nTarget: %s (%s)\n", saved.sourceDescription.toUtf8().constData(),
-                 saved.targetDescription.toUtf8().constData(),
+    std::fprintf(stderr, "Source: %s\nTarget: %s (%s)\n", db::readableText(saved.sourceDescription).toUtf8().constData(),
+                 db::readableText(saved.targetDescription).toUtf8().constData(),
                  s.commitEvery > 0 ? QStringLiteral("commit every %1 rows").arg(s.commitEvery).toUtf8().constData()
                                    : "each row stored on its own");
 
@@ -188,7 +190,7 @@ int main(int argc, char** argv)
     term.done();
     const double seconds = clock.elapsed() / 1000.0;
     if (!r.ok) {
-        std::fprintf(stderr, "movaro-transfer: %s\n", r.error.toUtf8().constData());
+        std::fprintf(stderr, "movaro-transfer: %s\n", db::readableText(r.error).toUtf8().constData());
         return r.stopped ? 130 : 1;
     }
     std::fprintf(stderr, "%lld rows stored in %.2f s (%.0f rows/s)\n", r.rowsStored, seconds,

@@ -1,4 +1,5 @@
 #include "db/codepage.h"
+#include <QStringDecoder>
 #include "db/dberror.h"
 #include <algorithm>
 #include <cerrno>
@@ -103,6 +104,18 @@ QString fromCp1250(const QByteArray& bytes)
     QByteArray out;
     conv.convert(bytes, &out, QByteArrayLiteral("\xEF\xBF\xBD"), [](const unsigned char*, size_t) { return 1; });
     return QString::fromUtf8(out);
+}
+
+QString fromUtf8Value(QByteArrayView bytes, bool* hasError)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (!hasError && !bom)
+        return QString::fromUtf8(bytes);
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString s = dec(bytes);
+    if (hasError)
+        *hasError = dec.hasError();
+    return s;
 }
 
 } // namespace movaro::db

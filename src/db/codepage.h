@@ -14,4 +14,9 @@ QByteArray toCp1250(const QString& text, bool* lossless = nullptr);
 // undefined (0x81, 0x83, 0x88, 0x90, 0x98) become U+FFFD.
 QString fromCp1250(const QByteArray& bytes);
 
+// Decodes the UTF-8 bytes of a stored value. A leading U+FEFF is part of the value
+// (QString::fromUtf8 takes it for a byte-order mark and drops it); invalid bytes
+// become U+FFFD. `hasError` (when given) tells whether any did.
+QString fromUtf8Value(QByteArrayView bytes, bool* hasError = nullptr);
+
 } // namespace movaro::db

@@ -62,8 +62,7 @@ void Connection::open()
 
 std::unique_ptr<DriverConnection> Connection::openSeparate() const
 {
-    auto driver = driverFor(driverId());
-    return driver->connect(params_);
+    return connectDriver(params_);
 }
 
 void Connection::close()

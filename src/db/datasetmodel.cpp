@@ -1,4 +1,5 @@
 #include "db/datasetmodel.h"
+#include "db/valuepreview.h"
 #include <exception>
 
 namespace movaro::db {
@@ -69,7 +70,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     if (isBinaryType(type))
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("(%1 bytes)").arg(v.toBytes().size())) : QVariant();
-    return v.toText();
+    // The grid shows a long text's beginning and its size; an editor gets it whole.
+    return role == Qt::DisplayRole ? previewText(v) : v.toText();
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const

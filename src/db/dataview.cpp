@@ -27,10 +27,11 @@ int kindRank(Value::Kind k)
     return 5;
 }
 
+// To the microsecond; a value without a zone counts as UTC.
 qint64 instant(const Value& v)
 {
-    const QDateTime d = v.toDateTime();
-    return d.isValid() ? d.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    const Timestamp t = v.toTimestamp();
+    return t.date.isValid() ? t.instantKey() : std::numeric_limits<qint64>::min();
 }
 
 template <typename T>

@@ -225,11 +225,28 @@ qint64 DriverConnection::deleteRow(const QString& table, const QStringList& wher
 namespace {
 class PreparedBulkWriter : public BulkWriter {
 public:
-    explicit PreparedBulkWriter(std::unique_ptr<PreparedStatement> st) : st_(std::move(st)) {}
-    void addRow(const Row& values) override { st_->execute(values); }
+    PreparedBulkWriter(std::unique_ptr<PreparedStatement> st, QStringList columns)
+        : st_(std::move(st)), columns_(std::move(columns))
+    {
+    }
+    void addRow(const Row& values) override
+    {
+        ++added_;
+        try {
+            st_->execute(values);
+        } catch (const DbError& e) {
+            StoreSite site = e.site();
+            site.row = added_;
+            if (site.column.isEmpty() && site.value >= 0 && site.value < columns_.size())
+                site.column = columns_[site.value];
+            throw e.withSite(site);
+        }
+    }
     void flush() override {}
 private:
     std::unique_ptr<PreparedStatement> st_;
+    QStringList columns_;
+    qint64 added_ = 0;
 };
 } // namespace
 
@@ -243,7 +260,19 @@ std::unique_ptr<BulkWriter> DriverConnection::bulkInsert(const QString& table, c
     }
     return std::make_unique<PreparedBulkWriter>(prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                             .arg(quoteIdentifier(table), cols.join(QStringLiteral(", ")),
-                                                                 marks.join(QStringLiteral(", ")))));
+                                                                 marks.join(QStringLiteral(", ")))),
+                                                columns);
+}
+
+std::unique_ptr<DriverConnection> connectDriver(const ParamList& params)
+{
+    for (const auto& [name, value] : params)
+        for (const QChar c : value)
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+                throw DbError(QStringLiteral("The connection parameter %1 \"%2\" holds a control character: not connecting")
+                                  .arg(name, name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
+                                                 ? QStringLiteral("…") : readableText(value)));
+    return driverFor(paramValue(params, QStringLiteral("DriverID")))->connect(params);
 }
 
 } // namespace movaro::db

@@ -134,6 +134,10 @@ void registerDriver(std::shared_ptr<Driver> driver);
 // Throws DbError naming the identifier when no driver has it.
 std::shared_ptr<Driver> driverFor(const QString& driverId);
 QStringList registeredDriverIds();
+// Connects with the driver the "DriverID" parameter names. A parameter holding a
+// control character (a NUL byte from a damaged catalogue) is refused: client
+// libraries would read its value only up to it and reach another server or file.
+std::unique_ptr<DriverConnection> connectDriver(const ParamList& params);
 
 // The engine of a "DriverID" (letter case aside, as connecting does); nullptr when
 // no driver serves it. The description lives as long as the program.

@@ -184,8 +184,8 @@ std::optional<int> compareIn(Domain d, const Value& a, const Value& b)
         case Domain::Text: return order(a.toText().compare(b.toText()), 0);
         case Domain::PaddedText:
             return order(withoutTrailingBlanks(a.toText()).compare(withoutTrailingBlanks(b.toText())), 0);
-        case Domain::DateTime: return order(a.toDateTime(), b.toDateTime());
-        case Domain::Time: return order(a.toTime(), b.toTime());
+        case Domain::DateTime: return order(a.toTimestamp().instantKey(), b.toTimestamp().instantKey());
+        case Domain::Time: return order(a.toTimeOfDay(), b.toTimeOfDay());
         case Domain::Bool: return order(a.toBool(), b.toBool());
         }
     } catch (const DbError&) {
@@ -758,8 +758,8 @@ private:
             if (!isText)
                 wrong();
             try {
-                QDateTime dt = Value(p.text).toDateTime();
-                o.constant = d == Domain::Time ? Value(dt.time()) : Value(dt);
+                const Timestamp ts = Value(p.text).toTimestamp();
+                o.constant = d == Domain::Time ? Value(ts.time) : Value(ts);
             } catch (const DbError&) {
                 wrong();
             }

@@ -1,4 +1,5 @@
 #include "db/query.h"
+#include "db/valuepreview.h"
 #include <QRegularExpression>
 
 namespace movaro::db {
@@ -122,11 +123,15 @@ void Query::fetchMore()
     std::vector<Row> rows;
     rows.reserve(size_t(packetSize_));
     Row r;
-    for (int i = 0; i < packetSize_; ++i) {
+    // A packet also ends at kPacketBytes: rows of large values come a few at a
+    // time, as the grid scrolls to them, not a packet's worth at once.
+    qint64 bytes = 0;
+    for (int i = 0; i < packetSize_ && bytes < kPacketBytes; ++i) {
         if (!cursor_->fetch(r)) {
             cursor_.reset();
             break;
         }
+        bytes += memoryBytes(r);
         rows.push_back(std::move(r));
         r = Row();
     }

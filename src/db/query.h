@@ -48,6 +48,7 @@ private:
 
     Connection* connection_ = nullptr;
     QString sql_;
+    static constexpr qint64 kPacketBytes = 16 * 1024 * 1024;
     int packetSize_ = 50;
     std::unique_ptr<Cursor> cursor_;
     QString updateTable_;

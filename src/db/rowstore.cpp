@@ -1,6 +1,5 @@
 #include "db/rowstore.h"
-#include <QDataStream>
-#include <QIODevice>
+#include "db/codepage.h"
 #include <cstring>
 
 namespace movaro::db {
@@ -9,10 +8,9 @@ namespace {
 
 // Kind bytes: Value::Kind for the usual kinds, and these for the rare forms.
 constexpr std::uint8_t kTextUtf16 = 16;    // text that is not valid UTF-16 (a lone surrogate) kept as is
-constexpr std::uint8_t kDateTimeOther = 17; // a date-time with a named time zone, kept in Qt's stream form
 
-// Date-time forms after the 8 bytes of milliseconds.
-constexpr std::uint8_t kUtc = 0, kOffset = 1, kLocal = 2, kInvalid = 3;
+// Time stamp forms after the 8 bytes of the Julian day and 8 of microseconds.
+constexpr std::uint8_t kNaive = 0, kZoned = 1, kInvalid = 3;
 
 thread_local std::vector<std::uint8_t> scratch;
 
@@ -93,33 +91,14 @@ std::uint8_t encodeValue(std::vector<std::uint8_t>& b, const Value& v)
         break;
     }
     case K::Date: put(b, v.toDate().toJulianDay()); break;
-    case K::Time: {
-        const QTime t = v.toTime();
-        put(b, qint32(t.isValid() ? t.msecsSinceStartOfDay() : -1));
-        break;
-    }
+    case K::Time: put(b, v.toTimeOfDay().usec); break;
     case K::DateTime: {
-        const QDateTime d = v.toDateTime();
-        if (!d.isValid()) {
-            put(b, qint64(0));
-            b.push_back(kInvalid);
-        } else if (d.timeSpec() == Qt::UTC) {
-            put(b, d.toMSecsSinceEpoch());
-            b.push_back(kUtc);
-        } else if (d.timeSpec() == Qt::OffsetFromUTC) {
-            put(b, d.toMSecsSinceEpoch());
-            b.push_back(kOffset);
-            put(b, qint32(d.offsetFromUtc()));
-        } else if (d.timeSpec() == Qt::LocalTime) {
-            put(b, d.toMSecsSinceEpoch());
-            b.push_back(kLocal);
-        } else {
-            QByteArray raw;
-            QDataStream s(&raw, QIODevice::WriteOnly);
-            s << d;
-            putBytes(b, raw.constData(), raw.size());
-            return kDateTimeOther;
-        }
+        const Timestamp t = v.toTimestamp();
+        put(b, t.date.isValid() ? t.date.toJulianDay() : qint64(0));
+        put(b, t.time.usec);
+        b.push_back(!t.date.isValid() ? kInvalid : t.zoned ? kZoned : kNaive);
+        if (t.zoned)
+            put(b, qint32(t.offsetSeconds));
         break;
     }
     case K::Binary: {
@@ -141,28 +120,17 @@ Value decodeValue(std::uint8_t kind, const std::uint8_t* p, qsizetype n)
     case std::uint8_t(Value::Kind::Currency): return Value(Currency{get<qint64>(p)});
     case std::uint8_t(Value::Kind::Bool): return Value(p[0] != 0);
     case std::uint8_t(Value::Kind::Decimal): return Value::fromDecimalText(QString::fromUtf8(c, n));
-    case std::uint8_t(Value::Kind::Text): return Value(QString::fromUtf8(c, n));
+    case std::uint8_t(Value::Kind::Text): return Value(fromUtf8Value(QByteArrayView(c, n)));
     case kTextUtf16: return Value(QString(reinterpret_cast<const QChar*>(p), n / 2));
     case std::uint8_t(Value::Kind::Date): return Value(QDate::fromJulianDay(get<qint64>(p)));
-    case std::uint8_t(Value::Kind::Time): {
-        const qint32 ms = get<qint32>(p);
-        return Value(ms < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(ms));
-    }
+    case std::uint8_t(Value::Kind::Time): return Value(TimeOfDay{get<qint64>(p)});
     case std::uint8_t(Value::Kind::DateTime): {
-        const qint64 ms = get<qint64>(p);
-        switch (p[8]) {
-        case kUtc: return Value(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
-        case kOffset: return Value(QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, get<qint32>(p + 9)));
-        case kLocal: return Value(QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime));
-        default: return Value(QDateTime());
+        const TimeOfDay t{get<qint64>(p + 8)};
+        switch (p[16]) {
+        case kNaive: return Value(Timestamp::naive(QDate::fromJulianDay(get<qint64>(p)), t));
+        case kZoned: return Value(Timestamp::withOffset(QDate::fromJulianDay(get<qint64>(p)), t, get<qint32>(p + 17)));
+        default: return Value(Timestamp{});
         }
-    }
-    case kDateTimeOther: {
-        QByteArray raw(c, n);
-        QDataStream s(raw);
-        QDateTime d;
-        s >> d;
-        return Value(d);
     }
     case std::uint8_t(Value::Kind::Binary): return Value(QByteArray(c, n));
     }

@@ -1,7 +1,10 @@
 #include "db/value.h"
+#include "db/codepage.h"
 #include "db/dberror.h"
 #include "db/fieldtype.h"
 #include <QRegularExpression>
+#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -63,11 +66,15 @@ bool normaliseDecimalFast(QStringView t, QString* out)
     return true;
 }
 
+bool expandExponent(QStringView t, QString* out);
+
 bool normaliseDecimal(QString t, QString* out)
 {
     t = t.trimmed();
     if (normaliseDecimalFast(t, out))
         return true;
+    if (QString plain; expandExponent(t, &plain))
+        return normaliseDecimalFast(plain, out);
     static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
     auto m = re.match(t);
     if (!m.hasMatch())
@@ -89,147 +96,73 @@ bool normaliseDecimal(QString t, QString* out)
     return true;
 }
 
-// "2023-07-05" and "2023-07-05 13:45:30" (or with "T"), the forms engines hand out,
-// read without the regular expressions below.
-bool parseIsoDateTimeFast(QStringView t, QDateTime* out)
+double toOleDays(const Timestamp& ts)
 {
-    const qsizetype n = t.size();
-    if (n != 10 && n != 19)
-        return false;
-    auto digits = [&](qsizetype at, qsizetype len, int* v) {
-        int r = 0;
-        for (qsizetype i = at; i < at + len; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            r = r * 10 + (c - u'0');
-        }
-        *v = r;
-        return true;
-    };
-    int y, mo, d, h = 0, mi = 0, s = 0;
-    if (t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || !digits(0, 4, &y) || !digits(5, 2, &mo) || !digits(8, 2, &d))
-        return false;
-    if (n == 19 && ((t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t[13] != QLatin1Char(':') ||
-                    t[16] != QLatin1Char(':') || !digits(11, 2, &h) || !digits(14, 2, &mi) || !digits(17, 2, &s)))
-        return false;
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, s);
-    if (!date.isValid() || !time.isValid())
-        return false;
-    *out = Value::naiveDateTime(date, time);
-    return true;
-}
-
-bool parseDateTimeText(const QString& text, QDateTime* out)
-{
-    if (parseIsoDateTimeFast(text, out))
-        return true;
-    QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    // ISO: 2023-07-05, 2023-07-05 13:45[:30[.123]], with T; an offset when present.
-    static const QRegularExpression iso(QStringLiteral(
-        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?)?\\s*(Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
-    // Day.month.year: 5.7.2023, 05.07.2023 13:45[:30]
-    static const QRegularExpression dmy(QStringLiteral(
-        "^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?)?$"));
-    // A bare time: 13:45[:30[.123]]
-    static const QRegularExpression tm(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?$"));
-    int y, mo, d, h = 0, mi = 0, s = 0, ms = 0;
-    QString zone;
-    auto msOf = [](const QString& f) { return f.isEmpty() ? 0 : QString(f + QStringLiteral("00")).left(3).toInt(); };
-    if (auto m = iso.match(t); m.hasMatch()) {
-        y = m.captured(1).toInt(); mo = m.captured(2).toInt(); d = m.captured(3).toInt();
-        h = m.captured(4).toInt(); mi = m.captured(5).toInt(); s = m.captured(6).toInt(); ms = msOf(m.captured(7));
-        zone = m.captured(8);
-    } else if (auto m2 = dmy.match(t); m2.hasMatch()) {
-        d = m2.captured(1).toInt(); mo = m2.captured(2).toInt(); y = m2.captured(3).toInt();
-        h = m2.captured(4).toInt(); mi = m2.captured(5).toInt(); s = m2.captured(6).toInt(); ms = msOf(m2.captured(7));
-    } else if (auto m3 = tm.match(t); m3.hasMatch()) {
-        QTime time(m3.captured(1).toInt(), m3.captured(2).toInt(), m3.captured(3).toInt(), msOf(m3.captured(4)));
-        if (!time.isValid())
-            return false;
-        *out = Value::naiveDateTime(kZeroDate, time);
-        return true;
-    } else {
-        return false;
-    }
-    QDate date(y, mo, d);
-    QTime time(h, mi, s, ms);
-    if (!date.isValid() || !time.isValid())
-        return false;
-    if (zone.isEmpty()) {
-        *out = Value::naiveDateTime(date, time);
-    } else {
-        int offset = 0;
-        if (zone != QLatin1String("Z")) {
-            QString z = zone.mid(1).remove(QLatin1Char(':'));
-            offset = z.left(2).toInt() * 3600 + z.mid(2, 2).toInt() * 60;
-            if (zone.startsWith(QLatin1Char('-')))
-                offset = -offset;
-        }
-        *out = QDateTime(date, time, Qt::OffsetFromUTC, offset);
-    }
-    return true;
-}
-
-double toOleDays(const QDateTime& dt)
-{
-    qint64 days = kZeroDate.daysTo(dt.date());
-    double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+    qint64 days = kZeroDate.daysTo(ts.date);
+    double frac = double(ts.time.usec) / double(TimeOfDay::kUsecPerDay);
     // Before the origin the fraction counts away from it, as the OLE date does.
     return days >= 0 ? double(days) + frac : double(days) - frac;
 }
 
-QDateTime fromOleDays(double v)
+Timestamp fromOleDays(double v)
 {
     double whole = std::trunc(v);
     double frac = std::fabs(v - whole);
-    qint64 ms = qint64(std::llround(frac * 86400000.0));
-    if (ms >= 86400000)
-        ms = 86400000 - 1;
-    return Value::naiveDateTime(kZeroDate.addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    qint64 us = qint64(std::llround(frac * double(TimeOfDay::kUsecPerDay)));
+    if (us >= TimeOfDay::kUsecPerDay)
+        us = TimeOfDay::kUsecPerDay - 1;
+    return Timestamp::naive(kZeroDate.addDays(qint64(whole)), TimeOfDay{us});
 }
 
-QString formatDateTime(const QDateTime& dt)
+// A number in exponent form ("1.0e-10", "-2.5E+3") as plain decimal text, exactly:
+// the point moves, no digit changes. False when the text is not such a number.
+bool expandExponent(QStringView t, QString* out)
 {
-    // The usual case, a naive date-time of years 1 to 9999, written digit by
-    // digit: QDateTime::toString parses its format on every call.
-    const QDate d = dt.date();
-    if (dt.timeSpec() != Qt::OffsetFromUTC && d.isValid() && d.year() >= 1 && d.year() <= 9999) {
-        const QTime t = dt.time();
-        char16_t buf[23];
-        auto put = [&buf](int at, int v, int width) {
-            for (int i = width - 1; i >= 0; --i, v /= 10)
-                buf[at + i] = char16_t(u'0' + v % 10);
-        };
-        put(0, d.year(), 4);
-        buf[4] = u'-';
-        put(5, d.month(), 2);
-        buf[7] = u'-';
-        put(8, d.day(), 2);
-        buf[10] = u' ';
-        put(11, t.hour(), 2);
-        buf[13] = u':';
-        put(14, t.minute(), 2);
-        buf[16] = u':';
-        put(17, t.second(), 2);
-        if (!t.msec())
-            return QString(reinterpret_cast<const QChar*>(buf), 19);
-        buf[19] = u'.';
-        put(20, t.msec(), 3);
-        return QString(reinterpret_cast<const QChar*>(buf), 23);
+    qsizetype e = t.indexOf(u'e', 0, Qt::CaseInsensitive);
+    if (e <= 0 || e + 1 >= t.size())
+        return false;
+    bool ok = false;
+    const int exp = t.sliced(e + 1).toInt(&ok);
+    if (!ok || exp > 100000 || exp < -100000)
+        return false;
+    QStringView mant = t.first(e);
+    QString sign;
+    if (mant.startsWith(u'-') || mant.startsWith(u'+')) {
+        if (mant[0] == u'-')
+            sign = QStringLiteral("-");
+        mant = mant.sliced(1);
     }
-    QString f = dt.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    QString s = dt.toString(f);
-    if (dt.timeSpec() == Qt::OffsetFromUTC) {
-        int off = dt.offsetFromUtc();
-        QChar sign = off < 0 ? QLatin1Char('-') : QLatin1Char('+');
-        off = std::abs(off);
-        s += QStringLiteral("%1%2:%3").arg(sign).arg(off / 3600, 2, 10, QLatin1Char('0')).arg((off % 3600) / 60, 2, 10, QLatin1Char('0'));
+    const qsizetype dot = mant.indexOf(u'.');
+    QString digits = mant.toString();
+    qsizetype pointAt = dot < 0 ? digits.size() : dot;
+    if (dot >= 0)
+        digits.remove(dot, 1);
+    if (digits.isEmpty())
+        return false;
+    for (QChar c : std::as_const(digits))
+        if (!c.isDigit() || c.unicode() > u'9')
+            return false;
+    pointAt += exp;
+    if (pointAt <= 0) {
+        digits.prepend(QString(-pointAt, u'0'));
+        pointAt = 0;
+    } else if (pointAt > digits.size()) {
+        digits.append(QString(pointAt - digits.size(), u'0'));
     }
-    return s;
+    *out = sign + (pointAt == 0 ? QStringLiteral("0") : digits.left(pointAt));
+    if (pointAt < digits.size())
+        *out += QLatin1Char('.') + digits.mid(pointAt);
+    return true;
+}
+
+// A double's exact shortest text as a decimal number ("1e-10" -> "0.0000000001").
+QString doubleAsDecimalText(double d)
+{
+    const QString t = QString::number(d, 'g', QLocale::FloatingPointShortest);
+    QString plain;
+    if (expandExponent(t, &plain))
+        return plain;
+    return t;
 }
 
 } // namespace
@@ -280,6 +213,21 @@ QString Currency::toText() const
 // ---------------------------------------------------------------- reads
 
 QDateTime Value::zeroDateTime() { return naiveDateTime(kZeroDate); }
+
+QString Value::doubleText(double d)
+{
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+Value Value::fromFloat(float f)
+{
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    *r.ptr = 0;
+    return Value(std::strtod(buf, nullptr));
+}
 
 qint64 Value::toInt64() const
 {
@@ -343,7 +291,7 @@ double Value::toDouble() const
     }
     case Kind::Date:
     case Kind::Time:
-    case Kind::DateTime: return toOleDays(toDateTime());
+    case Kind::DateTime: return toOleDays(toTimestamp());
     default: cannot(*this, "number");
     }
 }
@@ -397,44 +345,53 @@ QString Value::toText() const
     switch (kind()) {
     case Kind::Null: return {};
     case Kind::Int: return QString::number(std::get<qint64>(v_));
-    case Kind::Double: return QString::number(std::get<double>(v_), 'g', QLocale::FloatingPointShortest);
+    case Kind::Double: {
+        const double d = std::get<double>(v_);
+        // Keeps the sign of -0, which QString::number drops.
+        return d == 0 && std::signbit(d) ? QStringLiteral("-0") : QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
     case Kind::Currency: return std::get<Currency>(v_).toText();
     case Kind::Decimal: return std::get<Decimal>(v_).text;
     case Kind::Bool: return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
     case Kind::Text: return std::get<QString>(v_);
     case Kind::Date: return std::get<QDate>(v_).toString(QStringLiteral("yyyy-MM-dd"));
-    case Kind::Time: {
-        QTime t = std::get<QTime>(v_);
-        return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
-    }
-    case Kind::DateTime: return formatDateTime(std::get<QDateTime>(v_));
-    case Kind::Binary: return QString::fromUtf8(std::get<QByteArray>(v_));
+    case Kind::Time: return std::get<TimeOfDay>(v_).toText();
+    case Kind::DateTime: return std::get<Timestamp>(v_).toText();
+    case Kind::Binary: return fromUtf8Value(std::get<QByteArray>(v_));
     }
     return {};
 }
 
-QDateTime Value::toDateTime() const
+Timestamp Value::toTimestamp() const
 {
     switch (kind()) {
-    case Kind::Null: return zeroDateTime();
-    case Kind::Date: return naiveDateTime(std::get<QDate>(v_));
-    case Kind::Time: return naiveDateTime(kZeroDate, std::get<QTime>(v_));
-    case Kind::DateTime: return std::get<QDateTime>(v_);
+    case Kind::Null: return Timestamp::naive(kZeroDate);
+    case Kind::Date: return Timestamp::naive(std::get<QDate>(v_));
+    case Kind::Time: return Timestamp::naive(kZeroDate, std::get<TimeOfDay>(v_));
+    case Kind::DateTime: return std::get<Timestamp>(v_);
     case Kind::Int:
     case Kind::Double:
     case Kind::Currency: return fromOleDays(toDouble());
     case Kind::Text: {
-        QDateTime dt;
-        if (!parseDateTimeText(std::get<QString>(v_), &dt))
+        Timestamp ts;
+        if (!parseTimestampText(std::get<QString>(v_), &ts))
             cannot(*this, "date-time");
-        return dt;
+        return ts;
     }
     default: cannot(*this, "date-time");
     }
 }
 
-QDate Value::toDate() const { return toDateTime().date(); }
-QTime Value::toTime() const { return toDateTime().time(); }
+TimeOfDay Value::toTimeOfDay() const
+{
+    if (kind() == Kind::Time)
+        return std::get<TimeOfDay>(v_);
+    return toTimestamp().time;
+}
+
+QDateTime Value::toDateTime() const { return toTimestamp().toQDateTime(); }
+QDate Value::toDate() const { return kind() == Kind::Date ? std::get<QDate>(v_) : toTimestamp().date; }
+QTime Value::toTime() const { return toTimeOfDay().toQTime(); }
 
 QByteArray Value::toBytes() const
 {
@@ -463,25 +420,37 @@ Value Value::convertedTo(int t) const
     case ftLongWord: return checkRange(0, 4294967295LL);
     case ftLargeint: return Value(toInt64());
     case ftFloat:
-    case ftExtended:
-    case ftSingle: return Value(toDouble());
+    case ftExtended: return kind() == Kind::Double ? *this : Value(toDouble());
+    case ftSingle: {
+        // What a single-precision field stores: the nearest float, sent as exactly
+        // that float. The largest float, read as 3.4028235e38, is the largest float
+        // again, not a number just past it that the engine refuses; numbers beyond
+        // the float range stay as they are for the engine to refuse.
+        const double d = toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()) * (1 + 1e-8))
+            return Value(d);
+        const float f = float(d);
+        return Value(std::isfinite(f) ? double(f) : d);
+    }
     case ftCurrency: return Value(toCurrency());
     case ftBCD:
     case ftFMTBcd: {
         if (kind() == Kind::Decimal)
             return *this;
+        if (kind() == Kind::Double && !std::isfinite(std::get<double>(v_)))
+            cannot(*this, "decimal");
         QString n;
-        if (!normaliseDecimal(toText(), &n))
+        if (!normaliseDecimal(kind() == Kind::Double ? doubleAsDecimalText(std::get<double>(v_)) : toText(), &n))
             cannot(*this, "decimal");
         return fromDecimalText(n);
     }
     case ftBoolean: return Value(toBool());
     case ftDate: return Value(toDate());
-    case ftTime: return Value(toTime());
+    case ftTime: return Value(toTimeOfDay());
     case ftDateTime:
     case ftTimeStamp:
     case ftOraTimeStamp:
-    case ftTimeStampOffset: return Value(toDateTime());
+    case ftTimeStampOffset: return kind() == Kind::DateTime ? *this : Value(toTimestamp());
     default:
         if (isTextType(t))
             return kind() == Kind::Text ? *this : Value(toText());

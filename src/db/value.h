@@ -1,6 +1,7 @@
 #pragma once
 // Value: one field value as the data-access layer moves it between engines.
 // Holds NULL or one of the kinds below; the typed reads convert between kinds.
+#include "db/datetimevalue.h"
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -28,9 +29,11 @@ struct Decimal {
     bool operator==(const Decimal&) const = default;
 };
 
-// Date-times without a zone (most columns) are held as QDateTime with Qt::UTC as
-// a naive value: no local-time or daylight-saving shift ever applies to them. A
-// time stamp with a zone is held with Qt::OffsetFromUTC. naiveDateTime() makes one.
+// Times and date-times are held to the microsecond (TimeOfDay, Timestamp), a
+// time stamp with or without its offset. The QTime and QDateTime forms (to the
+// millisecond) stay for callers that show or build values: a QDateTime in Qt::UTC
+// stands for a value without a zone, so that no local-time or daylight-saving
+// shift ever applies to it. naiveDateTime() makes one.
 class Value {
 public:
     enum class Kind { Null, Int, Double, Currency, Decimal, Bool, Text, Date, Time, DateTime, Binary };
@@ -46,11 +49,18 @@ public:
     Value(const QString& v) : v_(v) {}
     Value(const char* v) : v_(QString::fromUtf8(v)) {}
     Value(QDate v) : v_(v) {}
-    Value(QTime v) : v_(v) {}
-    Value(const QDateTime& v) : v_(v) {}
+    Value(QTime v) : v_(TimeOfDay::fromQTime(v)) {}
+    Value(TimeOfDay v) : v_(v) {}
+    Value(const QDateTime& v) : v_(Timestamp::fromQDateTime(v)) {}
+    Value(const Timestamp& v) : v_(v) {}
     Value(const QByteArray& v) : v_(v) {}
 
     static Value fromDecimalText(const QString& text) { return Value(Decimal{text}); }
+    // The shortest text that reads back as exactly `d` ("0.1", "5e-324", "-0").
+    static QString doubleText(double d);
+    // A single-precision value read by an engine, as the shortest decimal that
+    // reads back as that float: 1.1f is 1.1, not 1.100000023841858.
+    static Value fromFloat(float f);
     static QDateTime naiveDateTime(QDate d, QTime t = QTime(0, 0)) { return QDateTime(d, t, Qt::UTC); }
 
     Kind kind() const { return Kind(v_.index()); }
@@ -65,9 +75,11 @@ public:
     Currency toCurrency() const;
     bool toBool() const;
     QString toText() const;            // display/transfer text; dates in ISO form
-    QDateTime toDateTime() const;
+    Timestamp toTimestamp() const;     // exact: microseconds and offset kept
+    TimeOfDay toTimeOfDay() const;     // a time stamp's wall-clock time
+    QDateTime toDateTime() const;      // toTimestamp() to the millisecond
     QDate toDate() const;
-    QTime toTime() const;
+    QTime toTime() const;              // to the millisecond
     QByteArray toBytes() const;        // binary as is; other kinds as their UTF-8 text
 
     // The date-time origin the typed reads use for NULL: 1899-12-30 00:00.
@@ -83,7 +95,7 @@ public:
 
 private:
     std::variant<std::monostate, qint64, double, Currency, Decimal, bool, QString,
-                 QDate, QTime, QDateTime, QByteArray> v_;
+                 QDate, TimeOfDay, Timestamp, QByteArray> v_;
 };
 
 } // namespace movaro::db

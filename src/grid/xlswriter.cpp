@@ -2,6 +2,7 @@
 #include "db/codepage.h"
 #include "db/dberror.h"
 #include "db/fieldtype.h"
+#include <cmath>
 #include <QtEndian>
 #include <cstring>
 
@@ -191,7 +192,12 @@ void TXLSWriter::WriteField(quint16 vCol, quint16 vRow, const db::FieldDef& fiel
             else
                 CellDouble(vCol, vRow, double(v));
         } else {
-            CellDouble(vCol, vRow, value.toDouble());
+            // A NUMBER record may not hold NaN or an infinity: those go as text.
+            const double d = value.toDouble();
+            if (std::isfinite(d))
+                CellDouble(vCol, vRow, d);
+            else
+                CellStr(vCol, vRow, value.toText());
         }
     } catch (const db::DbError&) {
         CellStr(vCol, vRow, value.toText());

@@ -3,6 +3,7 @@
 #include "transfer/transferrows.h"
 #include "db/query.h"
 #include <algorithm>
+#include <deque>
 #include <condition_variable>
 #include <thread>
 #include <limits>
@@ -25,7 +26,7 @@ bool sameDatabaseOneConnection(const ParamList& a, const ParamList& b)
 std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
 {
     try {
-        auto c = driverFor(paramValue(params, QStringLiteral("DriverID")))->connect(params);
+        auto c = connectDriver(params);
         for (const QString& st : init)
             c->execute(st);
         return c;
@@ -47,7 +48,7 @@ QString rowsWord(qint64 n)
 class TransferEngine::Writer {
 public:
     Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch)
-        : c_(c), table_(table), batch_(batch)
+        : c_(c), table_(table), columns_(columns), batch_(batch)
     {
         if (batch_ > 0) {
             bulk_ = c_.bulkInsert(table, columns, types);
@@ -91,9 +92,23 @@ public:
             firstPending_ = sourceRow;
         }
         lastPending_ = sourceRow;
+        // The batch's newest rows are kept (their values are shared, not copied)
+        // so that a failed row can be tried value by value to find the column.
+        recent_.push_back(row);
+        if (recent_.size() > kRecentRows)
+            recent_.pop_front();
         bulk_->addRow(row);
         if (++pending_ >= batch_)
             commit();
+    }
+
+    // A row of the open (or just rolled back) batch, if still kept.
+    const Row* pendingRow(qint64 sourceRow) const
+    {
+        const qint64 back = lastPending_ - sourceRow;
+        if (back < 0 || back >= qint64(recent_.size()))
+            return nullptr;
+        return &recent_[recent_.size() - 1 - size_t(back)];
     }
 
     // Stores what is pending (batch mode) and ends the open transaction.
@@ -109,11 +124,12 @@ public:
         committing_ = false;
         inFlight_ = 0;
         open_ = false;
+        recent_.clear();
         stored_ += pending_;
         pending_ = 0;
     }
 
-    // Drops the open batch.
+    // Drops the open batch (its rows stay for pendingRow()).
     void abort()
     {
         if (!open_)
@@ -137,10 +153,48 @@ public:
     qint64 firstPending() const { return firstPending_; }
     qint64 lastPending() const { return lastPending_; }
     const QString& table() const { return table_; }
+    const QStringList& columns() const { return columns_; }
+
+    // The column of `row` that makes an insert fail with `error` when the engine
+    // did not name it: each value is tried alone in a transaction that is rolled
+    // back, and the one that fails with the same message is the one. -1 when no
+    // single value does (a constraint over several columns, a lost session).
+    int culprit(const Row& row, const QString& error)
+    {
+        if (open_ || columns_.size() > 200)
+            return -1;
+        // The statement an engine quotes in its message differs, the failure not.
+        auto failure = [](const QString& text) {
+            QStringList lines = text.split(QLatin1Char('\n'));
+            lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("Statement: ")); });
+            return lines.join(QLatin1Char('\n'));
+        };
+        for (int i = 0; i < columns_.size(); ++i) {
+            if (row[size_t(i)].isNull())
+                continue;
+            QString got;
+            try {
+                c_.beginTransaction();
+                c_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(c_.quoteIdentifier(table_), c_.quoteIdentifier(columns_[i])),
+                           Row{row[size_t(i)]});
+            } catch (const DbError& e) {
+                got = e.text();
+            }
+            try {
+                c_.rollback();
+            } catch (const DbError&) {
+                return -1;
+            }
+            if (!got.isEmpty() && failure(got) == failure(error))
+                return i;
+        }
+        return -1;
+    }
 
 private:
     DriverConnection& c_;
     QString table_;
+    QStringList columns_;
     int batch_;
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
@@ -149,6 +203,8 @@ private:
     bool open_ = false;
     bool committing_ = false;
     qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0, inFlight_ = 0;
+    static constexpr size_t kRecentRows = 1000;
+    std::deque<Row> recent_;
 };
 
 // Interrupts the run's sessions when a stop is not taken up within a moment: a
@@ -192,6 +248,61 @@ private:
 };
 
 TransferEngine::TransferEngine(TransferSetup setup) : s_(std::move(setup)) {}
+
+QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const TransferPlan& plan,
+                                        const std::vector<TransferOp>& ops, qint64 rowsRead, const Row* storing,
+                                        bool batchWasOpen, bool mayProbe)
+{
+    // Which source rows: the one stored on its own, the one the engine named
+    // within a batch (the writer is given every source row in order, so its
+    // count is the source row number), or the batch as a whole.
+    const StoreSite& site = e.site();
+    qint64 row = 0, first = 0, last = 0;
+    if (!writer.batchMode()) {
+        row = rowsRead;
+    } else if (site.row > 0) {
+        row = site.row;
+    } else if (site.firstRow > 0 && site.firstRow < site.lastRow) {
+        first = site.firstRow;
+        last = site.lastRow;
+    } else if (batchWasOpen && writer.firstPending() < writer.lastPending()) {
+        first = writer.firstPending();
+        last = writer.lastPending();
+    } else {
+        row = rowsRead;
+    }
+    int column = -1;
+    if (!site.column.isEmpty())
+        column = int(writer.columns().indexOf(site.column, 0));
+    if (!site.column.isEmpty() && column < 0)
+        for (int i = 0; i < writer.columns().size() && column < 0; ++i)
+            if (writer.columns()[i].compare(site.column, Qt::CaseInsensitive) == 0)
+                column = i;
+    if (site.column.isEmpty() && site.value >= 0 && site.value < writer.columns().size() && !writer.batchMode()) {
+        column = site.value;
+    } else if (site.column.isEmpty() && row && mayProbe) {
+        // The engine did not name the column: the row's values are tried alone
+        // (the batch, if any, is rolled back by now).
+        const Row* values = writer.batchMode() ? writer.pendingRow(row) : storing;
+        if (values)
+            column = writer.culprit(*values, e.text());
+    }
+    QString where = row ? QStringLiteral("Source row %1, storing it in %2").arg(row).arg(s_.targetTable)
+                        : QStringLiteral("Storing source rows %1 to %2 in %3").arg(first).arg(last).arg(s_.targetTable);
+    if (column >= 0) {
+        // The entry that wrote the column: the last one, when several name it.
+        int entry = -1;
+        for (const TransferOp& op : ops)
+            if (op.slot == column)
+                entry = op.entry;
+        where += QStringLiteral(", column \"%1\"").arg(writer.columns()[column]);
+        if (entry >= 0)
+            where += QStringLiteral(" (mapping entry %1 \"%2\")").arg(entry + 1).arg(plan.entries[entry]);
+    } else if (!site.column.isEmpty()) {
+        where += QStringLiteral(", column \"%1\"").arg(site.column);
+    }
+    return where;
+}
 
 void TransferEngine::requestStop()
 {
@@ -307,13 +418,9 @@ void TransferEngine::copyRows(TransferResult& r)
     QStringList columns;
     FieldDefs columnTypes;
     QList<int> slotOfField(s_.targetFields.size(), -1);
-    std::vector<TransferOp> ops(size_t(plan.iPole3.size()));
-    for (int i = 0; i < plan.iPole3.size(); ++i) {
-        TransferOp& op = ops[size_t(i)];
-        op.entry = i;
-        op.source = plan.iPole1[i];
-        op.code = plan.iPole3[i];
-        const int t = plan.iPole2[i];
+    std::vector<TransferOp> ops = plan.ops;
+    for (TransferOp& op : ops) {
+        const int t = op.target;
         if (t >= 0) {
             if (slotOfField[t] < 0) {
                 slotOfField[t] = int(columns.size());
@@ -323,11 +430,11 @@ void TransferEngine::copyRows(TransferResult& r)
             op.slot = slotOfField[t];
             op.targetType = s_.targetFields[t].type;
         } else {
-            op.missingTarget = RozbiText(plan.entries[i], 2);
+            op.missingTarget = RozbiText(plan.entries[op.entry], 2);
         }
         if (op.code == kCodeConstant) {
             try {
-                op.constant = Value(plan.constants[op.source]).convertedTo(op.targetType);
+                op.constant = Value(op.constantText).convertedTo(op.targetType);
             } catch (const DbError& e) {
                 op.constantError = e.text();
             }
@@ -429,6 +536,7 @@ void TransferEngine::copyRows(TransferResult& r)
     RowChunk chunk;
     QStringList lines;
     std::optional<RowFailure> failure;
+    const Row* storing = nullptr;  // the row being stored one by one
     try {
         for (bool more = true; more;) {
             source.next(chunk);
@@ -440,7 +548,8 @@ void TransferEngine::copyRows(TransferResult& r)
                     break;
                 }
                 ++r.rowsRead;
-                writer->add(chunk.rows[size_t(i)], r.rowsRead);
+                storing = &chunk.rows[size_t(i)];
+                writer->add(*storing, r.rowsRead);
                 for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
                     lines.append(std::move(chunk.lines[lineAt]));
                 if (p.rowDone()) {
@@ -482,11 +591,15 @@ void TransferEngine::copyRows(TransferResult& r)
         else if (writer->committing())
             where = QStringLiteral("Committing source rows %1 to %2 in %3")
                         .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
-        else if (writer->batchOpen() && writer->firstPending() < writer->lastPending())
-            where = QStringLiteral("Storing source rows %1 to %2 in %3")
-                        .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
-        else
-            where = QStringLiteral("Source row %1, storing it in %2").arg(r.rowsRead).arg(s_.targetTable);
+        else {
+            // Rolled back first: finding the column may try the row's values,
+            // unless the session's answer went missing or a stop is pending.
+            const bool wasOpen = writer->batchOpen();
+            const bool mayProbe = !e.answerMissing() && !stopped;
+            if (mayProbe)
+                writer->abort();
+            where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen, mayProbe);
+        }
         if (stopped)
             where = QStringLiteral("Stopped: ") + where;
         if (failure)

@@ -13,6 +13,8 @@
 
 namespace movaro {
 
+struct TransferOp;
+
 struct TransferSetup {
     QStringList mapping;            // mapping entries, in list order
     db::FieldDefs sourceFields;     // fields of the open source query (empty: no table open)
@@ -79,6 +81,11 @@ private:
     void emitLines(QStringList& lines);
     void copyRows(TransferResult& r);
     qint32 rowTotal(db::DriverConnection& src);
+    // "Source row N, storing it in T, column "c" (mapping entry K "...")" or
+    // "Storing source rows A to B in T, ..." for a failed store.
+    QString storeErrorPlace(Writer& writer, const db::DbError& e, const TransferPlan& plan,
+                            const std::vector<TransferOp>& ops, qint64 rowsRead, const db::Row* storing,
+                            bool batchWasOpen, bool mayProbe);
     // Whether the target holds the row with `key` (values of the columns at
     // `keySlots`), asked on a new session; nullopt when that cannot be told.
     std::optional<bool> rowThere(const QStringList& columns, const std::vector<int>& keySlots, const db::Row& key);

@@ -62,32 +62,31 @@ QDateTime SpecStrToDate(const QString& aVal)
 TransferPlan TransferPlan::build(const QStringList& mapping, const FieldDefs& source, const FieldDefs& target)
 {
     TransferPlan p;
-    const int n = int(mapping.size());
     p.entries = mapping;
-    p.iPole1.resize(n);
-    p.iPole2.resize(n);
-    p.iPole3.resize(n);
-    for (int i = 0; i < n; ++i) {
+    p.ops.resize(size_t(mapping.size()));
+    int constants = 0;
+    for (int i = 0; i < mapping.size(); ++i) {
         const QString& entry = mapping[i];
-        p.iPole3[i] = 0;
+        TransferOp& op = p.ops[size_t(i)];
+        op.entry = i;
         const QString part1 = RozbiText(entry, 1);
         if (part1.startsWith(QLatin1Char('#'))) {
-            p.constants << part1.mid(1);
-            p.iPole1[i] = qint32(p.constants.size() - 1);
-            p.iPole3[i] = kCodeConstant;
+            op.constantText = part1.mid(1);
+            op.source = constants++;
+            op.code = kCodeConstant;
         } else {
-            p.iPole1[i] = GetIndexFromFieldName(source, part1);
+            op.source = GetIndexFromFieldName(source, part1);
         }
         const QString part2 = RozbiText(entry, 2);
-        p.iPole2[i] = GetIndexFromFieldName(target, part2);
-        if (p.iPole3[i] != kCodeConstant) {
-            if (p.iPole1[i] < 0)
+        op.target = GetIndexFromFieldName(target, part2);
+        if (op.code != kCodeConstant) {
+            if (op.source < 0)
                 throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the source has no field \"%3\"")
                                   .arg(i + 1).arg(entry, part1));
-            if (p.iPole2[i] < 0)
+            if (op.target < 0)
                 throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the target has no field \"%3\"")
                                   .arg(i + 1).arg(entry, part2));
-            p.iPole3[i] = conversionCode(source[p.iPole1[i]].type, target[p.iPole2[i]].type);
+            op.code = conversionCode(source[op.source].type, target[op.target].type);
         }
     }
     return p;
@@ -107,16 +106,6 @@ void TransferProgress::finish()
     iPos += iPocet;
     if (iMax < iPos)
         iMax = iPos;
-}
-
-QString TransferProgress::lblPriebehText() const
-{
-    return QStringLiteral("%1 / %2").arg(iPos).arg(iMax);
-}
-
-QString TransferProgress::label8Text() const
-{
-    return QStringLiteral("%1/%2").arg(iPos).arg(iMax);
 }
 
 } // namespace movaro

@@ -1,6 +1,6 @@
 #pragma once
-// Planning a transfer: the run tables decided once per mapping entry before the
-// first row (field indexes, conversion codes, constants), the date text of code
+// Planning a transfer: the operation of each mapping entry decided once before
+// the first row (field indexes, conversion code, constant), the date text of code
 // 98, and the progress counters of a run.
 #include "db/fielddef.h"
 #include "db/value.h"
@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace movaro {
 
@@ -30,17 +31,32 @@ bool codeWritesLogLine(qint32 code);
 // those eight characters are not digits of a valid date.
 QDateTime SpecStrToDate(const QString& aVal);
 
-// The run tables of one mapping, element i belonging to entry i.
+// One mapping entry planned for the row loop. The planner fills the entry, the
+// field indexes, the code and the constant's text; the engine adds the rest once
+// it knows the INSERT's columns.
+struct TransferOp {
+    int entry = 0;         // 0-based mapping entry
+    int source = -1;       // source field index (code 97: the constant's index among the constants)
+    int target = -1;       // target field index; -1: target field missing
+    qint32 code = 0;       // conversion code
+    QString constantText;  // code 97: the constant as written in the entry
+    int slot = -1;         // position among the INSERT's columns; -1: target field missing
+    int targetType = 0;
+    bool logLine = false;
+    QString logPrefix;     // "[NAME]="
+    db::Value constant;    // code 97: the constant as the target field takes it
+    QString constantError; // code 97: why the constant does not fit the target field
+    QString missingTarget; // the target field name when slot is -1
+};
+
+// The plan of one mapping: one operation per entry, in mapping order.
 struct TransferPlan {
-    QList<qint32> iPole1;     // source field index, or the constant's index in `constants`
-    QList<qint32> iPole2;     // target field index
-    QList<qint32> iPole3;     // conversion code
-    QStringList constants;    // constant texts, in mapping order
+    std::vector<TransferOp> ops;
     QStringList entries;      // the mapping entries themselves, for messages
 
-    // Builds the tables as the run's set-up step does. A field entry naming a
-    // source or target field that is not there throws DbError naming the entry;
-    // a constant entry's missing target is left at -1 (the run fails at its first row).
+    // A field entry naming a source or target field that is not there throws
+    // DbError naming the entry; a constant entry's missing target is left at -1
+    // (the run fails at its first row).
     static TransferPlan build(const QStringList& mapping, const db::FieldDefs& source, const db::FieldDefs& target);
 };
 
@@ -74,8 +90,6 @@ public:
     void finish();
 
     qint32 barPosition() const { return iPos; }
-    QString lblPriebehText() const;  // "iPos / iMax"
-    QString label8Text() const;      // "iPos/iMax"
 };
 
 } // namespace movaro

@@ -2,6 +2,8 @@
 #include "transfer/transferplan.h"
 #include "db/dberror.h"
 #include "db/fieldtype.h"
+#include "db/valuepreview.h"
+#include <algorithm>
 
 namespace movaro {
 
@@ -22,7 +24,9 @@ void convertRow(const std::vector<TransferOp>& ops, const Row& in, Row& out, QSt
         }
         const Value& v = in[size_t(op.source)];
         if (op.logLine) {
-            const QString text = v.toText();
+            // A long value's beginning and its length: whole values of megabytes
+            // would fill the log's memory and freeze the view that shows it.
+            const QString text = previewText(v);
             QString line;
             line.reserve(op.logPrefix.size() + text.size());
             line.append(op.logPrefix).append(text);
@@ -42,7 +46,7 @@ void convertRow(const std::vector<TransferOp>& ops, const Row& in, Row& out, QSt
         case ftFloat: o = Value(v.toDouble()); break;
         case ftCurrency: o = Value(v.toCurrency()); break;
         case ftDate: case ftTime: case ftDateTime:
-            o = Value(v.toDateTime()).convertedTo(op.targetType);
+            o = Value(v.toTimestamp()).convertedTo(op.targetType);
             break;
         case kCodeDateText: o = Value(SpecStrToDate(v.toText())); break;
         default:
@@ -77,13 +81,14 @@ RowSource::~RowSource()
 void RowSource::fill(RowChunk& c)
 {
     c.count = 0;
+    c.bytes = 0;
     c.lines.clear();
     c.lineEnds.clear();
     c.end = false;
     c.failure.reset();
     if (c.rows.size() < size_t(kChunkRows))
         c.rows.resize(size_t(kChunkRows), Row(size_t(columns_)));
-    while (c.count < kChunkRows) {
+    while (c.count < kChunkRows && c.bytes < kChunkBytes) {
         if (cancelFlag_.load(std::memory_order_relaxed)) {
             c.end = true;
             return;
@@ -111,6 +116,10 @@ void RowSource::fill(RowChunk& c)
             c.failure = RowFailure{false, rowsRead_, failed ? failed->entry : -1, QString::fromLocal8Bit(e.what())};
             return;
         }
+        const qsizetype firstLine = c.lineEnds.empty() ? 0 : c.lineEnds.back();
+        for (qsizetype l = firstLine; l < c.lines.size(); ++l)
+            c.bytes += 16 + 2 * c.lines[l].size();
+        c.bytes += memoryBytes(c.rows[size_t(c.count)]);
         c.lineEnds.push_back(c.lines.size());
         ++c.count;
     }
@@ -122,7 +131,7 @@ void RowSource::readerLoop()
         RowChunk c;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return cancel_ || !free_.empty(); });
+            changed_.wait(lock, [this] { return cancel_ || (!free_.empty() && bytesAhead_ < kReadAheadBytes); });
             if (cancel_)
                 return;
             c = std::move(free_.back());
@@ -132,6 +141,8 @@ void RowSource::readerLoop()
         const bool last = c.end || c.failure.has_value();
         {
             std::lock_guard lock(mutex_);
+            bytesAhead_ += c.bytes;
+            peakBytesAhead_ = std::max(peakBytesAhead_, bytesAhead_);
             filled_.push_back(std::move(c));
         }
         changed_.notify_all();
@@ -142,18 +153,34 @@ void RowSource::readerLoop()
 
 void RowSource::next(RowChunk& chunk)
 {
+    // A used chunk lets go of its values now, not when it is next filled: rows of
+    // large values would otherwise stay alive in every spare chunk.
+    if (chunk.bytes >= kChunkBytes / 4) {
+        for (int i = 0; i < chunk.count; ++i)
+            std::fill(chunk.rows[size_t(i)].begin(), chunk.rows[size_t(i)].end(), Value());
+        chunk.lines.clear();
+        chunk.bytes = 0;
+    }
     if (!thread_.joinable()) {
         fill(chunk);
+        peakBytesAhead_ = std::max(peakBytesAhead_, chunk.bytes);
         return;
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !filled_.empty(); });
     RowChunk c = std::move(filled_.front());
     filled_.pop_front();
+    bytesAhead_ -= c.bytes;
     free_.push_back(std::move(chunk));
     chunk = std::move(c);
     lock.unlock();
     changed_.notify_all();
+}
+
+qint64 RowSource::peakBytesAhead() const
+{
+    std::lock_guard lock(mutex_);
+    return peakBytesAhead_;
 }
 
 } // namespace movaro

@@ -3,6 +3,7 @@
 // (and their log lines) as the compiled mapping says, handed over in chunks. On a
 // thread of its own the reader works while the writer waits for the target
 // engine; a few chunks in flight keep memory flat.
+#include "transfer/transferplan.h"
 #include "db/driver.h"
 #include <QStringList>
 #include <atomic>
@@ -14,20 +15,6 @@
 #include <vector>
 
 namespace movaro {
-
-// One mapping entry compiled for the row loop.
-struct TransferOp {
-    int source = -1;       // source field index (the constant's index for code 97)
-    int slot = -1;         // position among the INSERT's columns; -1: target field missing
-    qint32 code = 0;       // conversion code
-    int targetType = 0;
-    int entry = 0;         // 0-based mapping entry
-    bool logLine = false;
-    QString logPrefix;     // "[NAME]="
-    db::Value constant;    // code 97: the constant as the target field takes it
-    QString constantError; // code 97: why the constant does not fit the target field
-    QString missingTarget; // the target field name when slot is -1
-};
 
 // Fills `out` (one value per INSERT column) from source row `in`; appends the row's
 // log lines. Throws db::DbError with the engine's or the conversion's text;
@@ -45,16 +32,24 @@ struct RowFailure {
 struct RowChunk {
     std::vector<db::Row> rows;  // target rows; the first `count` are filled
     int count = 0;
+    qint64 bytes = 0;           // memory the filled rows and their lines hold
     std::vector<qsizetype> lineEnds;  // per row: end of its lines in `lines`
     QStringList lines;
     bool end = false;                 // no rows after these
     std::optional<RowFailure> failure; // the row after these failed; its lines so far follow lineEnds.back()
 };
 
+// Read-ahead is bounded by rows and by bytes: a chunk ends at kChunkRows rows or
+// once its rows hold kChunkBytes, and the reader starts no new chunk while the
+// chunks waiting for the writer hold kReadAheadBytes. Small rows flow in full
+// chunks; rows of large values go one at a time, so memory stays within a few
+// megabytes plus a few of the largest rows whatever the row count.
 class RowSource {
 public:
     static constexpr int kChunkRows = 256;
     static constexpr int kChunksInFlight = 4;
+    static constexpr qint64 kChunkBytes = 1024 * 1024;
+    static constexpr qint64 kReadAheadBytes = 8 * 1024 * 1024;
 
     // `ownThread` false reads on the caller's thread, chunk by chunk (for a source
     // that shares its connection with the target).
@@ -67,6 +62,9 @@ public:
     // with `end` or `failure` set there is nothing more to ask for.
     void next(RowChunk& chunk);
 
+    // The most bytes that waited in filled chunks at any moment of the run.
+    qint64 peakBytesAhead() const;
+
 private:
     void fill(RowChunk& c);
     void readerLoop();
@@ -78,10 +76,12 @@ private:
     qint64 rowsRead_ = 0;
 
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<RowChunk> filled_;
     std::vector<RowChunk> free_;
+    qint64 bytesAhead_ = 0;
+    qint64 peakBytesAhead_ = 0;
     bool cancel_ = false;
     std::atomic<bool> cancelFlag_{false};
 };

@@ -1,4 +1,5 @@
 #include "ui/prompter.h"
+#include "db/dberror.h"
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -21,17 +22,17 @@ void setPrompter(Prompter* p) { installed = p; }
 
 void QtPrompter::information(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::information(parent, title, text);
+    QMessageBox::information(parent, title, db::readableText(text));
 }
 
 void QtPrompter::error(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::critical(parent, title, text);
+    QMessageBox::critical(parent, title, db::readableText(text));
 }
 
 bool QtPrompter::confirm(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::warning(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+    return QMessageBox::warning(parent, title, db::readableText(text), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
            == QMessageBox::Ok;
 }
 

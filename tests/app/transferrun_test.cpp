@@ -161,7 +161,7 @@ TEST(TransferRun, ErrorIsShownAndTheRowsBeforeStay)
     ASSERT_EQ(w.prompts.shown.size(), 1u);
     const QString err = w.prompts.shown[0].text;
     EXPECT_EQ(w.prompts.shown[0].kind, "error");
-    EXPECT_TRUE(err.startsWith("Source row 120, storing it in items: ")) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("Source row 120, storing it in items, column \"id\" (mapping entry 1 ")) << err.toStdString();
     EXPECT_TRUE(err.endsWith("(119 rows stored)")) << err.toStdString();
     EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 119);
     EXPECT_EQ(logLines(w.form->memPriebeh).last(), err);
@@ -210,6 +210,64 @@ TEST(TransferRunLog, KeepsTheFirstLineAndTheNewestLines)
     // the kept tail is continuous
     const int firstKept = all[2].mid(7).toInt();
     EXPECT_EQ(all.size() - 3, 20000 - firstKept + 1);
+}
+
+// The window's own forms of the run: the two progress labels and the run tables.
+TEST(TransferRun, ProgressLabelsAndRunTablesAreTheWindows)
+{
+    struct Case { qint32 pos, max; const char* lbl, *label8; };
+    for (const Case& c : {Case{0, 0, "0 / 0", "0/0"}, Case{513, 30000, "513 / 30000", "513/30000"},
+                          Case{2147483647, 2147483647, "2147483647 / 2147483647", "2147483647/2147483647"}}) {
+        TransferProgress p;
+        p.iPos = c.pos;
+        p.iMax = c.max;
+        EXPECT_EQ(lblPriebehText(p), c.lbl);
+        EXPECT_EQ(label8Text(p), c.label8);
+    }
+
+    const FieldDefs src = {{"A", ftInteger}, {"B", ftString}, {"C", ftWideString}};
+    const FieldDefs dst = {{"X", ftInteger}, {"Y", ftTimeStamp}, {"Z", ftString}};
+    const RunTables t = runTables(TransferPlan::build({"A [ftInteger] >> X [ftInteger]", "\"a\" >> Z [ftString]",
+                                                       "B [ftString] >> Y [ftTimeStamp]", "\"A\" >> Z [ftString]",
+                                                       "C [ftWideString] >> Z [ftString]"}, src, dst));
+    EXPECT_EQ(t.iPole1, (QList<qint32>{0, 0, 1, 1, 2}));  // a constant's index among the constants
+    EXPECT_EQ(t.iPole2, (QList<qint32>{0, 2, 1, 2, 2}));
+    EXPECT_EQ(t.iPole3, (QList<qint32>{3, 97, 98, 97, 0}));
+
+    // After a run the window keeps its tables, one element per mapping entry.
+    Window w(10);
+    w.form->btnRun->click();
+    w.form->transferRunner->wait();
+    ASSERT_EQ(w.form->iPole3.size(), w.form->ListBox3->count());
+    EXPECT_EQ(w.form->iPole1.size(), w.form->ListBox3->count());
+    for (qint32 t2 : w.form->iPole2)
+        EXPECT_GE(t2, 0);
+}
+
+TEST(TransferRunLog, BuildsOnlyTheLinesItKeepsAndKeepsNoUndoHistory)
+{
+    QStringList many;
+    for (int i = 1; i <= 5000; ++i)
+        many << QStringLiteral("[name]=%1").arg(i);
+    // A first delivery longer than the cap, into an empty log and into a log with lines.
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty log" : "log with lines");
+        QPlainTextEdit log;
+        QStringList lines = many;
+        if (empty)
+            lines.prepend("Start Transfer...");
+        else
+            TransferRunner::appendLog(&log, {"Start Transfer...", "[name]=0"}, 100);
+        TransferRunner::appendLog(&log, lines, 100);
+        const QStringList all = logLines(&log);
+        ASSERT_EQ(all.size(), 100);
+        EXPECT_EQ(all[0], "Start Transfer...");
+        EXPECT_EQ(all[1], QStringLiteral("…"));
+        EXPECT_EQ(all[2], "[name]=4903");
+        EXPECT_EQ(all.last(), "[name]=5000");
+        EXPECT_FALSE(log.document()->isUndoRedoEnabled());
+        EXPECT_EQ(log.document()->availableUndoSteps(), 0);
+    }
 }
 
 } // namespace

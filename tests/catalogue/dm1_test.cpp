@@ -63,6 +63,44 @@ TEST(RecordLine, Reading)
     }
 }
 
+TEST(RecordLine, AFileThatIsNotUtf8IsRefusedNamingIt)
+{
+    const QByteArray line("Stock;srv01;MYSQL;admin;;Utf8;;\r\n");
+    QByteArray le, be;
+    for (char c : line) {
+        le.append(c).append('\0');
+        be.append('\0').append(c);
+    }
+    struct Case { const char* name; QByteArray bytes; const char* why; };
+    const Case cases[] = {
+        {"UTF-16LE with its mark", "\xFF\xFE" + le, "byte-order mark"},
+        {"UTF-16BE with its mark", "\xFE\xFF" + be, "byte-order mark"},
+        {"UTF-16LE without a mark", le, "every other position"},
+        {"Windows-1250 on line 2", line + "\x8Ailina;;\r\n", "line 2"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath("RepConn.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(file, c.bytes);
+        TDM dm;
+        try {
+            dm.LoadFromMemTable(file, dm.quServers, {});
+            FAIL() << "loaded";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.text().contains("\"" + file + "\" is not UTF-8 text")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(c.why)) << e.text().toStdString();
+        }
+        EXPECT_EQ(dm.quServers.recordCount(), 0);
+    }
+
+    // A stray NUL byte is text: the row keeps everything after it.
+    writeAll(file, QByteArray("Sto\0ck;srv01;\r\n", 15));
+    TDM dm;
+    dm.LoadFromMemTable(file, dm.quServers, {});
+    EXPECT_EQ(rowsOf(dm.quServers), QStringList({QString("Sto") + QChar(0) + "ck|srv01|||||"}));
+}
+
 TEST(RecordLine, WritingAndRoundTrip)
 {
     TDM dm;

@@ -111,4 +111,41 @@ TEST_F(Demo, FailuresEndWithAStatusAndTheirText)
     EXPECT_TRUE(o.err.contains("--commit-every needs a whole number")) << o.err.toStdString();
 }
 
+TEST_F(Demo, DamagedCataloguesAreNamedInFull)
+{
+    QFile f(file("RepConn.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray catalogue = f.readAll();
+    f.close();
+    auto writeCatalogue = [&](const QByteArray& bytes) {
+        QFile w(file("RepConn.ini"));
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(bytes);
+    };
+
+    // A NUL byte inside the source's database path: the message shows it and
+    // everything after it, and nothing is opened in its place.
+    QByteArray withNul = catalogue;
+    const qsizetype at = withNul.indexOf("demo_source.db");
+    ASSERT_GT(at, 0);
+    withNul.insert(at + 4, QByteArray("\0x", 2));
+    writeCatalogue(withNul);
+    Outcome o = runCli({"--quiet", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains("The source server \"Demo Source\"")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("demo\\x00x_source.db")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.contains("control character")) << o.err.toStdString();
+
+    // The catalogue saved as UTF-16.
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : QString::fromUtf8(catalogue.mid(3)))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    writeCatalogue(utf16);
+    o = runCli({"--quiet", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.err.contains(QStringLiteral("\"%1\" is not UTF-8 text").arg(file("RepConn.ini")))) << o.err.toStdString();
+    EXPECT_FALSE(o.err.contains("is not in the catalogue")) << o.err.toStdString();
+    EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 0);
+}
+
 } // namespace

@@ -115,6 +115,36 @@ TEST(DataSetModel, ClosingAndDestroyingTheDataSetEmptiesTheModel)
     EXPECT_EQ(model.dataSet(), nullptr);
 }
 
+TEST(DataSetModel, LargeValuesShowTheirBeginningAndArriveAFewAtATime)
+{
+    QTemporaryDir dir;
+    Connection con;
+    con.setParam("DriverID", "SQLite");
+    con.setParam("OpenMode", "Create");
+    con.setParam("Database", dir.filePath("big.db"));
+    // Six rows of 3,000,001 characters (6 MB each in memory).
+    con.session().execute("create table big(id integer primary key, body text)");
+    con.session().execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 6) "
+                          "insert into big select i, i || replace(hex(zeroblob(1500000)), '0', 'x') from n");
+    Query q(&con);
+    q.setSQL("select * from big order by id");
+    q.open();
+    EXPECT_LT(q.recordCount(), 6);  // a packet ends by bytes too
+    DataSetModel model;
+    model.setDataSet(&q);
+    QTableView view;
+    view.resize(600, 400);
+    view.setModel(&model);
+    view.show();
+    QCoreApplication::processEvents();
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    ASSERT_EQ(model.rowCount(), 6);
+    const QString shown = model.data(model.index(5, 1)).toString();
+    EXPECT_EQ(shown, "6" + QString(199, 'x') + "… (3000001 characters)");
+    EXPECT_EQ(model.data(model.index(5, 1), Qt::EditRole).toString().size(), 3000001);  // an editor gets it whole
+}
+
 // Inserts, deletes and moves reach the view as such, never as a reset that would
 // lose its scroll position and selection.
 TEST(DataSetModel, AnnouncesInsertsRemovalsAndMovesWithoutAReset)

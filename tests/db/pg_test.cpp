@@ -159,9 +159,12 @@ const std::vector<RoundTripColumn>& roundTripColumns()
         {"c_date date", {Value(QDate(2023, 7, 5)), Value(QDate(1, 1, 1)), Value(QDate(-44, 3, 15))}},
         {"c_time time(3)", {Value(QTime(13, 45, 30, 123)), Value(QTime(0, 0)), Value()}},
         {"c_ts timestamp(3)", {Value(naive(2023, 7, 5, 13, 45, 30, 123)), Value(naive(2024, 2, 29, 0, 0, 0)), Value()}},
-        // Read back in the session's zone: the same instant.
+        // Read back in the session's zone: the same instant, and a value written
+        // without a zone reads as one at +00:00.
         {"c_tstz timestamptz",
-         {Value(QDateTime(QDate(2023, 7, 5), QTime(12, 0), Qt::OffsetFromUTC, 7200)), Value(naive(2023, 1, 1, 0, 0, 0)), Value()}},
+         {Value(QDateTime(QDate(2023, 7, 5), QTime(12, 0), Qt::OffsetFromUTC, 7200)), Value(naive(2023, 1, 1, 0, 0, 0)), Value()},
+         {Value(QDateTime(QDate(2023, 7, 5), QTime(12, 0), Qt::OffsetFromUTC, 7200)),
+          Value(Timestamp::withOffset(QDate(2023, 1, 1), TimeOfDay{}, 0)), Value()}},
         {"c_text text",
          {Value(QStringLiteral("Žluťoučký kůň úpěl ďábelské ódy")), Value(QStringLiteral("Ω 日本 \U0001F600")),
           Value(QStringLiteral("tab\there\nnew line\r\\back\\N"))}},
@@ -340,10 +343,16 @@ TEST_F(PgTest, BulkCopySendsManyBatchesAndNamesTheRowOnError)
     auto again = c->bulkInsert(QStringLiteral("bulk"), {QStringLiteral("id"), QStringLiteral("amount")}, {});
     again->addRow({Value(n + 1), Value(1)});
     again->addRow({Value(n + 2), Value(QStringLiteral("not a number"))});
-    QString error = errorText([&] { again->flush(); });
-    EXPECT_TRUE(error.contains(QStringLiteral("not a number"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("line 2"))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("bulk"))) << error.toStdString();
+    // COPY's "line 2, column amount" becomes the error's row and column.
+    try {
+        again->flush();
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("not a number"))) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains(QStringLiteral("line 2"))) << e.text().toStdString();
+        EXPECT_EQ(e.site().row, 2);
+        EXPECT_EQ(e.site().column, QStringLiteral("amount"));
+    }
     EXPECT_EQ(scalarInt(*c, QStringLiteral("select count(*) from bulk")), n);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/grid/xlsopen.h"
 #include "grid/xlswriter.h"
 #include "support/testsupport.h"
+#include <cmath>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,6 +217,9 @@ TEST_F(XlsExport, FieldTypesGiveTheCellsAReaderExpects)
         {"D", ftDate, Value(QDate(2024, 3, 31)), 1, "2024-03-31"},
         {"DT", ftDateTime, Value(Value::naiveDateTime(QDate(2024, 3, 31), QTime(13, 45))), 1, "2024-03-31 13:45:00"},
         {"T", ftTime, Value(QTime(13, 45, 10)), 1, "13:45:10"},
+        {"US", ftTimeStamp, Value(Value("2024-03-31 13:45:10.123456").toTimestamp()), 1, "2024-03-31 13:45:10.123456"},
+        {"NAN", ftFloat, Value(std::nan("")), 1, "nan"},  // a NUMBER record may not hold them
+        {"INF", ftSingle, Value(-HUGE_VAL), 1, "-inf"},
         {"BLOB", ftBlob, Value(QByteArray("\x01\x02", 2)), 1, ""},
         {"NULLF", ftFloat, Value(), 1, ""},                // empty, not 0
         {"NULLSI", ftSmallint, Value(), 1, ""},

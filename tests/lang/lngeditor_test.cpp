@@ -10,6 +10,8 @@
 #include "support/testsupport.h"
 #include "testforms.h"
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +133,53 @@ TEST(LngEditor, FirstOpeningWritesTheFileAndSecondAddsNoDuplicates)
     f.label->setText(QStringLiteral("Caption"));
     runEditor(f);
     EXPECT_EQ(fileLines(fx, QStringLiteral("RepLngKitchen.ini")), first);
+}
+
+TEST(LngEditor, RefusesALanguageFileItCannotReadAndLeavesItAsItWas)
+{
+    LangFixture fx;
+    KitchenForm f;
+    const QString name = QStringLiteral("RepLngKitchen.ini");
+    QString utf16;
+    utf16 += QStringLiteral("1;Label1;Kitchen;TLabel;Popis;Caption;\r\n");
+    QByteArray utf16le("\xFF\xFE", 2);
+    for (const QChar c : utf16)
+        utf16le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    struct Case { const char* name; QByteArray bytes; const char* why; };
+    const Case cases[] = {
+        {"UTF-16 with its mark", utf16le, "UTF-16"},
+        {"UTF-16 without a mark", utf16le.mid(2), "UTF-16"},
+        {"Windows-1250", "1;Label1;Kitchen;TLabel;\x8Elt\xFD;;\r\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx.write(name, c.bytes);
+        ScriptedPrompter p;
+        p.onExec = [](QDialog* d) {
+            d->show();
+            QCoreApplication::processEvents();  // the editor closes itself
+            return d->result();
+        };
+        TLngEditor::ShowLanguageEditor(f, f.resStr());
+        EXPECT_EQ(fx.read(name), c.bytes);
+        ASSERT_EQ(p.texts("error").size(), 1);
+        const QString text = p.texts("error").first();
+        EXPECT_TRUE(text.contains(fx.path(name)) && text.contains("not UTF-8") && text.contains(c.why)) << qPrintable(text);
+    }
+
+    // A file that cannot be read at all (a folder in its place) is not replaced either.
+    QFile::remove(fx.path(name));
+    ASSERT_TRUE(QDir().mkdir(fx.path(name)));
+    ScriptedPrompter p;
+    p.onExec = [](QDialog* d) {
+        d->show();
+        QCoreApplication::processEvents();
+        return d->result();
+    };
+    TLngEditor::ShowLanguageEditor(f, f.resStr());
+    EXPECT_TRUE(QFileInfo(fx.path(name)).isDir());
+    ASSERT_EQ(p.texts("error").size(), 1);
+    EXPECT_TRUE(p.texts("error").first().contains(fx.path(name))) << qPrintable(p.texts("error").first());
 }
 
 TEST(LngEditor, IdsOfNewRowsRestartAtOneInEveryRun)

@@ -192,7 +192,7 @@ TEST_P(TransferServer, EveryCodeFamilyAndNullsThroughBothWritePaths)
         EXPECT_EQ(r.result.rowsStored, 3);
         // Same types on both sides: each entry's code is its type code.
         for (int i = 0; i < s.sourceFields.size(); ++i)
-            EXPECT_EQ(r.result.plan.iPole3[i], conversionCode(s.sourceFields[i].type, s.sourceFields[i].type));
+            EXPECT_EQ(r.result.plan.ops[size_t(i)].code, conversionCode(s.sourceFields[i].type, s.sourceFields[i].type));
         const std::vector<Row> copied = tableRows(e(), "xfer_dst");
         ASSERT_EQ(copied.size(), 3u);
         for (size_t row = 0; row < 3; ++row)
@@ -218,10 +218,14 @@ TEST_P(TransferServer, ErrorInTheMiddleWithAndWithoutBatches)
         rows.push_back({Value(i), Value(i * 10)});
     insertRows(*c, "xfer_nums", rows);
 
+    // In a batch, PostgreSQL (COPY's line) and Firebird (rows of a short batch go
+    // one by one) tell the failing row; a MariaDB array insert does not for a
+    // duplicate key, so the batch's rows are named.
+    const char* batchWhere = e().params == kMaria.params ? "Storing source rows 51 to 60 in " : "Source row 57, storing it in ";
     struct Case { int batch; qint64 stored; const char* where; const char* tail; };
     const Case cases[] = {
         {0, 56, "Source row 57, storing it in ", "(56 rows stored)"},
-        {10, 50, "Storing source rows 51 to ", "(the open batch was rolled back; 50 rows committed)"},
+        {10, 50, batchWhere, "(the open batch was rolled back; 50 rows committed)"},
     };
     for (const Case& k : cases) {
         c->execute("DELETE FROM xfer_keyed");
@@ -263,7 +267,7 @@ TEST_P(TransferServer, CountedSourceStopAndBatchCommit)
     EXPECT_EQ(r.progress.front().iMax, 30000);  // counted on the server, not the 50 reported
     EXPECT_EQ(r.progress.front().iKrok, 512);
     EXPECT_EQ(r.progress.size(), 58u + 2u);
-    EXPECT_EQ(r.progress.back().label8Text(), "30000/30000");
+    EXPECT_EQ(std::pair(r.progress.back().iPos, r.progress.back().iMax), std::pair(30000, 30000));
     EXPECT_EQ(scalarInt(*c, "SELECT SUM(val) FROM xfer_many_dst"), 30000LL * 30001);
 
     // Stop: the open batch is committed, the rows copied so far are all there.
@@ -336,7 +340,7 @@ TEST_P(TransferServer, DateTextIntoTimeStamp)
         ASSERT_EQ(s.sourceFields[1].type, ftString);
         ASSERT_EQ(s.targetFields[1].type, ftTimeStamp);
         Outcome r = run(s);
-        EXPECT_EQ(r.result.plan.iPole3[1], kCodeDateText);
+        EXPECT_EQ(r.result.plan.ops[1].code, kCodeDateText);
         EXPECT_FALSE(r.result.ok);
         EXPECT_TRUE(r.result.error.startsWith("Source row 4, mapping entry 2 ")) << r.result.error.toStdString();
         EXPECT_TRUE(r.result.error.contains("'2023-07-05' is not a date")) << r.result.error.toStdString();
@@ -363,6 +367,48 @@ TEST_P(TransferServer, MissingFieldStopsBeforeAnyRow)
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransferServer, ::testing::ValuesIn(kEngines),
                          [](const auto& info) { return std::string(info.param->name); });
+
+// A value the target column cannot take names the source row, the column and its
+// mapping entry, stored one by one or in batches, whether or not the engine's own
+// message names the column or knows the row within the batch.
+TEST_P(TransferServer, StoreErrorsNameTheSourceRowAndTheColumn)
+{
+    auto c = connectTo(e().params());
+    const bool fb = e().params == kFb.params;
+    const QString text = fb ? "varchar(40) character set utf8" : "varchar(40)";
+    const QString shortText = fb ? "varchar(5) character set utf8" : "varchar(5)";
+    createTable(*c, e(), "xfer_wide", "id integer, txt " + text + ", amount numeric(12,2)");
+    createTable(*c, e(), "xfer_narrow", "id integer, txt " + shortText + ", amount numeric(4,2)");  // Firebird stores (4,2) in 16 bits, (5,2) in 32
+    struct Case { const char* column; Row bad; };
+    const Case cases[] = {
+        {"txt", {Value(8), Value("much too long"), Value::fromDecimalText("1.00")}},
+        {"amount", {Value(8), Value("short"), Value::fromDecimalText("123456.78")}},
+    };
+    for (const Case& k : cases) {
+        c->execute("DELETE FROM xfer_wide");
+        std::vector<Row> rows;
+        for (int i = 1; i <= 7; ++i)
+            rows.push_back({Value(i), Value("ok"), Value::fromDecimalText("9.99")});
+        rows.push_back(k.bad);
+        insertRows(*c, "xfer_wide", rows);
+        for (int batch : {0, 3}) {
+            c->execute("DELETE FROM xfer_narrow");
+            TransferSetup s = setup(e(), "xfer_wide order by id", e(), "xfer_narrow");
+            s.commitEvery = batch;
+            Outcome r = run(s);
+            const std::string where = std::string(e().name) + " " + k.column + (batch ? " batch" : " row by row") + ": "
+                                      + r.result.error.toStdString();
+            EXPECT_FALSE(r.result.ok) << where;
+            EXPECT_TRUE(r.result.error.startsWith("Source row 8, storing it in ")) << where;
+            EXPECT_TRUE(r.result.error.contains(QStringLiteral("column \"%1\"").arg(QLatin1String(k.column)), Qt::CaseInsensitive))
+                << where;
+            EXPECT_TRUE(r.result.error.contains(QStringLiteral("(mapping entry %1 ").arg(k.column == QLatin1String("txt") ? 2 : 3)))
+                << where;
+            EXPECT_LE(r.result.error.count("Context:"), 1) << where;
+            EXPECT_EQ(r.result.rowsStored, batch ? 6 : 7) << where;
+        }
+    }
+}
 
 TEST_P(TransferServer, SourceStatementOnlyReads)
 {
@@ -426,8 +472,9 @@ TEST(TransferStrictTarget, ValueTooLongStopsTheRunOnALenientServer)
     insertRows(*lenient, "xfer_long", {{Value(1), Value("ten chars!")}, {Value(2), Value("twenty characters!!!")},
                                        {Value(3), Value("short")}});
     struct Case { int batch; qint64 stored; const char* where; };
-    for (const Case& k : {Case{0, 1, "Source row 2, storing it in xfer_short: "},
-                          Case{10, 0, "Storing source rows 1 to 3 in xfer_short: "}}) {
+    // The engine names the column, and the row within the batch.
+    for (const Case& k : {Case{0, 1, "Source row 2, storing it in xfer_short, column \"txt\" (mapping entry 2 "},
+                          Case{10, 0, "Source row 2, storing it in xfer_short, column \"txt\" (mapping entry 2 "}}) {
         lenient->execute("DELETE FROM xfer_short");
         TransferSetup s = setup(kMaria, "xfer_long", kMaria, "xfer_short");
         s.commitEvery = k.batch;

@@ -2,8 +2,11 @@
 // NULLs, constants, counters and blocks, errors, Stop and commit batches.
 #include "transfer/mappingentry.h"
 #include "transfer/transferengine.h"
+#include "transfer/transferrows.h"
 #include "db/fieldtype.h"
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace movaro;
@@ -19,6 +22,22 @@ const QString kStart = QStringLiteral("Start Transfer...");
 const QString kEnd = QStringLiteral("End of Transfer.");
 
 // ---------------------------------------------------------------- pure parts
+
+namespace {
+// The plan's operations field by field, and the counters as "iPos/iMax".
+QList<qint32> sources(const TransferPlan& p) { QList<qint32> l; for (const TransferOp& o : p.ops) l << o.source; return l; }
+QList<qint32> targets(const TransferPlan& p) { QList<qint32> l; for (const TransferOp& o : p.ops) l << o.target; return l; }
+QList<qint32> codes(const TransferPlan& p) { QList<qint32> l; for (const TransferOp& o : p.ops) l << o.code; return l; }
+QStringList constants(const TransferPlan& p)
+{
+    QStringList l;
+    for (const TransferOp& o : p.ops)
+        if (o.code == kCodeConstant)
+            l << o.constantText;
+    return l;
+}
+QString counters(const TransferProgress& p) { return QStringLiteral("%1/%2").arg(p.iPos).arg(p.iMax); }
+} // namespace
 
 TEST(TransferPlanning, ConversionCodes)
 {
@@ -70,17 +89,17 @@ TEST(TransferPlanning, RunTables)
     const QStringList mapping = {"A [ftInteger] >> X [ftInteger]", "\"a\" >> Z [ftString]", "B [ftString] >> Y [ftTimeStamp]",
                                  "\"A\" >> Z [ftString]", "C [ftWideString] >> Z [ftString]"};
     TransferPlan p = TransferPlan::build(mapping, src, dst);
-    EXPECT_EQ(p.iPole1, (QList<qint32>{0, 0, 1, 1, 2}));
-    EXPECT_EQ(p.iPole2, (QList<qint32>{0, 2, 1, 2, 2}));
-    EXPECT_EQ(p.iPole3, (QList<qint32>{3, 97, 98, 97, 0}));
-    EXPECT_EQ(p.constants, (QStringList{"a", "A"}));
+    EXPECT_EQ(sources(p), (QList<qint32>{0, 0, 1, 1, 2}));
+    EXPECT_EQ(targets(p), (QList<qint32>{0, 2, 1, 2, 2}));
+    EXPECT_EQ(codes(p), (QList<qint32>{3, 97, 98, 97, 0}));
+    EXPECT_EQ(constants(p), (QStringList{"a", "A"}));
 
     // A field entry that names a missing field fails while planning; a constant's
     // missing target is left for the first row.
     EXPECT_THROW(TransferPlan::build({"Q [ftInteger] >> X [ftInteger]"}, src, dst), DbError);
     EXPECT_THROW(TransferPlan::build({"A [ftInteger] >> Q [ftInteger]"}, src, dst), DbError);
     TransferPlan c = TransferPlan::build({"\"1\" >> Q [ftInteger]"}, src, dst);
-    EXPECT_EQ(c.iPole2, QList<qint32>{-1});
+    EXPECT_EQ(targets(c), QList<qint32>{-1});
 }
 
 // The counters by themselves: block size, when blocks end, the end of the run.
@@ -99,7 +118,7 @@ TEST(TransferProgressCounters, BlocksAndTotals)
         TransferProgress p;
         p.start(c.reported);
         EXPECT_EQ(p.iKrok, c.krok) << c.reported;
-        EXPECT_EQ(p.lblPriebehText(), QStringLiteral("0 / %1").arg(c.reported));
+        EXPECT_EQ(counters(p), QStringLiteral("0/%1").arg(c.reported));
         QList<qint32> blocks;
         for (qint32 i = 0; i < c.rows; ++i)
             if (p.rowDone())
@@ -108,7 +127,7 @@ TEST(TransferProgressCounters, BlocksAndTotals)
         EXPECT_EQ(blocks.mid(0, c.firstBlocks.size()), c.firstBlocks) << c.reported;
         p.finish();
         EXPECT_EQ(p.iPos, c.rows);
-        EXPECT_EQ(p.label8Text(), c.label8);
+        EXPECT_EQ(counters(p), c.label8);
         EXPECT_EQ(p.barMax, c.reported);
     }
 }
@@ -124,7 +143,7 @@ TEST(TransferProgressCounters, ReportedTotalBelowTheRealCountGrows)
     p.finish();
     EXPECT_EQ(p.iMax, 30);
     EXPECT_EQ(p.barMax, 10);  // the bar keeps its maximum: it is full before the end
-    EXPECT_EQ(p.lblPriebehText(), "30 / 30");
+    EXPECT_EQ(counters(p), "30/30");
 }
 
 // ---------------------------------------------------------------- runs on SQLite
@@ -229,7 +248,7 @@ TEST_F(SqliteTransfer, EmptyMappingWritesOnlyTheTwoLines)
     EXPECT_TRUE(r.result.ok);
     EXPECT_EQ(r.log, (QStringList{kStart, kEnd}));
     EXPECT_TRUE(r.progress.empty());
-    EXPECT_EQ(r.result.progress.lblPriebehText(), "0 / 0");
+    EXPECT_EQ(counters(r.result.progress), "0/0");
 }
 
 TEST_F(SqliteTransfer, EachCodeFamilyAndNullsStayNull)
@@ -246,7 +265,7 @@ TEST_F(SqliteTransfer, EachCodeFamilyAndNullsStayNull)
         s.mapping << map(s, c, c);
     Recorded r = run(s);
     ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
-    EXPECT_EQ(r.result.plan.iPole3, (QList<qint32>{3, 2, 5, 6, 7, 37, 9, 10, 11, 36, 25, 24, 39, 15, 0, 0}));
+    EXPECT_EQ(codes(r.result.plan), (QList<qint32>{3, 2, 5, 6, 7, 37, 9, 10, 11, 36, 25, 24, 39, 15, 0, 0}));
     EXPECT_EQ(r.result.rowsStored, 2);
 
     auto got = rows("select i, sm, b, f, m, dc, d, t, dt, ts, big, w, memo, bl, iw, wi from t order by rowid");
@@ -290,7 +309,7 @@ TEST_F(SqliteTransfer, DateTextIntoTimeStamp)
     s.mapping = {map(s, "id", "id"), map(s, "txt", "ts")};
     Recorded r = run(s);
     EXPECT_FALSE(r.result.ok);
-    EXPECT_EQ(r.result.plan.iPole3[1], 98);
+    EXPECT_EQ(codes(r.result.plan)[1], 98);
     EXPECT_TRUE(r.result.error.startsWith(QStringLiteral("Source row 4, mapping entry 2 \"txt [ftString] >> ts [ftTimeStamp]\": "
                                                          "'2023-07-05' is not a date")))
         << r.result.error.toStdString();
@@ -318,7 +337,7 @@ TEST_F(SqliteTransfer, ConstantsAndRepeatedTargets)
     auto got = rows("select id, c1, c2, n, d from t order by id");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[1], (Row{Value(2), Value("a"), Value("A"), Value(20), Value(QDate(2023, 7, 5))}));
-    EXPECT_EQ(r.result.plan.constants, (QStringList{"a", "A", "12", "2023-07-05"}));
+    EXPECT_EQ(constants(r.result.plan), (QStringList{"a", "A", "12", "2023-07-05"}));
 }
 
 TEST_F(SqliteTransfer, ConstantProblemsStopAtTheFirstRow)
@@ -376,8 +395,7 @@ TEST_F(SqliteTransfer, CountersThroughARun)
         EXPECT_EQ(r.progress.front().barMax, c.rows);
         for (int b = 1; b <= c.blocks; ++b)
             EXPECT_EQ(r.progress[size_t(b)].iPos, b * (c.krok + 1));
-        EXPECT_EQ(r.progress.back().label8Text(), QStringLiteral("%1/%1").arg(c.rows));
-        EXPECT_EQ(r.progress.back().lblPriebehText(), QStringLiteral("%1 / %1").arg(c.rows));
+        EXPECT_EQ(counters(r.progress.back()), QStringLiteral("%1/%1").arg(c.rows));
         EXPECT_EQ(r.log, (QStringList{kStart, kEnd}));
     }
 }
@@ -395,7 +413,7 @@ TEST_F(SqliteTransfer, UncountedSourceReportsWhatItHasAndGrows)
     ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
     EXPECT_EQ(r.progress.front().iMax, 50);
     EXPECT_EQ(r.progress.front().iKrok, 2);
-    EXPECT_EQ(r.progress.back().label8Text(), "100/100");
+    EXPECT_EQ(counters(r.progress.back()), "100/100");
     EXPECT_EQ(r.progress.back().barMax, 50);
 }
 
@@ -431,7 +449,9 @@ TEST_F(SqliteTransfer, ErrorInTheMiddleKeepsTheRowsBefore)
     Recorded r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 56);
-    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t: ")) << r.result.error.toStdString();
+    // The check names no column: the value that fails alone is found.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 57, storing it in t, column \"val\" (mapping entry 2 \"val [ftInteger] >> val [ftInteger]\"): "))
+        << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.contains("CHECK constraint failed")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(56 rows stored)"));
     EXPECT_EQ(count("t"), 56);
@@ -472,7 +492,7 @@ TEST_F(SqliteTransfer, StopEndsCleanly)
         ASSERT_GE(r.log.size(), 3);
         EXPECT_EQ(r.log[r.log.size() - 2], "Transfer stopped after source row 1010: 1010 rows stored.");
         EXPECT_EQ(r.log.last(), kEnd);
-        EXPECT_EQ(r.progress.back().label8Text(), "1010/10000");
+        EXPECT_EQ(counters(r.progress.back()), "1010/10000");
     }
 }
 
@@ -494,7 +514,8 @@ TEST_F(SqliteTransfer, CommitBatches)
     r = run(s);
     EXPECT_FALSE(r.result.ok);
     EXPECT_EQ(r.result.rowsStored, 80);
-    EXPECT_TRUE(r.result.error.startsWith("Storing source rows 81 to 87 in t: ")) << r.result.error.toStdString();
+    // The failing row of the batch is known, and its column.
+    EXPECT_TRUE(r.result.error.startsWith("Source row 87, storing it in t, column \"id\" (mapping entry 1 ")) << r.result.error.toStdString();
     EXPECT_TRUE(r.result.error.endsWith("(the open batch was rolled back; 80 rows committed)")) << r.result.error.toStdString();
     EXPECT_EQ(count("t"), 81);  // the 80 and the row that was there
     EXPECT_EQ(rows("select max(id) from t where id < 87")[0][0], Value(80));
@@ -522,6 +543,51 @@ TEST_F(SqliteTransfer, OneSqliteFileForBothSides)
     ASSERT_TRUE(c->fetch(row));
     EXPECT_EQ(row[0], Value(600));
     EXPECT_EQ(row[1], Value(2 * 451500));
+}
+
+TEST_F(SqliteTransfer, LargeValuesAreReadAheadByBytesAndLoggedByTheirBeginning)
+{
+    // 20 rows of 2,000,001 characters: 4 MB each in memory.
+    src->execute("create table big (id integer, body text)");
+    src->execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20) "
+                 "insert into big select i, i || replace(hex(zeroblob(1000000)), '0', 'x') from n");
+    const qint64 rowBytes = 2 * 2000002 + 64;
+
+    auto cursor = src->query("select id, body from big order by id");
+    std::vector<TransferOp> ops(2);
+    ops[0].source = 0, ops[0].slot = 0, ops[0].code = ftInteger, ops[0].targetType = ftInteger;
+    ops[1].source = 1, ops[1].slot = 1, ops[1].code = ftMemo, ops[1].targetType = ftMemo, ops[1].entry = 1;
+    ops[1].logLine = true, ops[1].logPrefix = "[body]=";
+    RowSource source(*cursor, ops, 2, true);
+    RowChunk chunk;
+    qint64 seen = 0;
+    for (bool first = true;; first = false) {
+        source.next(chunk);
+        if (first)  // give the reader every chance to run ahead as far as it may
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_LE(chunk.bytes, RowSource::kChunkBytes + rowBytes);
+        for (int i = 0; i < chunk.count; ++i) {
+            ++seen;
+            EXPECT_EQ(chunk.rows[size_t(i)][0].toInt64(), seen);
+            EXPECT_EQ(chunk.rows[size_t(i)][1].toText().size(), 2000000 + QString::number(seen).size());
+            EXPECT_EQ(chunk.lines[i], QStringLiteral("[body]=%1").arg(seen) + QString(200 - QString::number(seen).size(), 'x')
+                                          + QStringLiteral("… (%1 characters)").arg(2000000 + QString::number(seen).size()));
+        }
+        ASSERT_FALSE(chunk.failure.has_value());
+        if (chunk.end)
+            break;
+    }
+    EXPECT_EQ(seen, 20);
+    EXPECT_LE(source.peakBytesAhead(), RowSource::kReadAheadBytes + rowBytes);
+
+    // The whole run stores every value whole.
+    dst->execute("create table t (id integer, body text)");
+    TransferSetup s = setup("big", "t");
+    s.mapping = {map(s, "id", "id"), map(s, "body", "body")};
+    s.commitEvery = 7;
+    Recorded r = run(s);
+    ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+    EXPECT_EQ(rows("select count(*), sum(length(body)) from t")[0], (Row{Value(qint64(20)), Value(qint64(20 * 2000000 + 9 + 22))}));
 }
 
 } // namespace

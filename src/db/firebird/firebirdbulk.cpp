@@ -2,6 +2,7 @@
 // insert a whole batch in one round trip to the server.
 #include "db/firebird/firebirdconnection.h"
 #include "db/firebird/firebirdstatement.h"
+#include "db/valuepreview.h"
 #include <algorithm>
 
 namespace movaro::db::firebird {
@@ -13,6 +14,9 @@ namespace {
 constexpr int kBatchMessageBytes = 32000;
 constexpr int kBatchSqlChars = 48000;
 constexpr int kMaxBatchRows = 200;
+// Values held for one batch: blobs travel outside the message, so a batch of
+// large blobs is sent row by row once the rows held reach this.
+constexpr qint64 kBatchValueBytes = 4 * 1024 * 1024;
 
 class FbBulkWriter : public BulkWriter {
 public:
@@ -53,35 +57,66 @@ public:
         if (values.size() != size_t(columns_.size()))
             throw DbError(QStringLiteral("Firebird, %1: a row for %2 has %3 values for %4 columns")
                               .arg(s_->where(), table_).arg(values.size()).arg(columns_.size()));
+        ++added_;
         if (!batch_) {
-            runSingle(values);
+            runSingle(values, added_);
             return;
         }
         pending_.insert(pending_.end(), values.begin(), values.end());
+        pendingBytes_ += memoryBytes(values);
+        if (pendingBytes_ >= kBatchValueBytes && pendingRows_ + 1 < batchRows_) {
+            ++pendingRows_;
+            flush();
+            return;
+        }
         if (++pendingRows_ == batchRows_) {
-            auto tx = s_->currentTransaction();
-            batch_->execute(pending_, tx->handle());
-            s_->autoCommit();
-            pending_.clear();
+            const qint64 first = added_ - pendingRows_ + 1;
+            const Row rows = std::exchange(pending_, {});
             pendingRows_ = 0;
+            pendingBytes_ = 0;
+            try {
+                auto tx = s_->currentTransaction();
+                batch_->execute(rows, tx->handle());
+                s_->autoCommit();
+            } catch (const DbError& e) {
+                // The block fails as a whole: the engine does not say which row.
+                // A value that could not be sent names its own row and column.
+                StoreSite site = e.site();
+                site.firstRow = first;
+                site.lastRow = added_;
+                if (site.value >= 0) {
+                    site.row = first + site.value / columns_.size();
+                    site.column = columns_[site.value % columns_.size()];
+                }
+                throw e.withSite(site);
+            }
         }
     }
 
     void flush() override
     {
-        size_t n = size_t(columns_.size());
-        for (int r = 0; r < pendingRows_; ++r)
-            runSingle(Row(pending_.begin() + long(r * n), pending_.begin() + long((r + 1) * n)));
-        pending_.clear();
-        pendingRows_ = 0;
+        const size_t n = size_t(columns_.size());
+        const Row rows = std::exchange(pending_, {});
+        const int count = std::exchange(pendingRows_, 0);
+        pendingBytes_ = 0;
+        for (int r = 0; r < count; ++r)
+            runSingle(Row(rows.begin() + long(r * n), rows.begin() + long((r + 1) * n)), added_ - count + r + 1);
     }
 
 private:
-    void runSingle(const Row& values)
+    void runSingle(const Row& values, qint64 ordinal)
     {
-        auto tx = s_->currentTransaction();
-        single_->execute(values, tx->handle());
-        s_->autoCommit();
+        try {
+            auto tx = s_->currentTransaction();
+            single_->execute(values, tx->handle());
+            s_->autoCommit();
+        } catch (const DbError& e) {
+            StoreSite site = e.site();
+            site.row = ordinal;
+            if (site.value >= 0 && site.value < columns_.size())
+                site.column = columns_[site.value];
+            throw e.withSite(site);
+        }
     }
 
     QString blockSql(int rows, const QString& quotedTable, const QStringList& quotedColumns) const
@@ -109,6 +144,8 @@ private:
     int batchRows_ = 0;
     Row pending_;
     int pendingRows_ = 0;
+    qint64 added_ = 0;  // rows given to addRow
+    qint64 pendingBytes_ = 0;
 };
 
 } // namespace

@@ -72,9 +72,9 @@ QString utf8OrCp1250(const QByteArray& bytes)
 {
     // Text stored without a character set comes back byte for byte; it is UTF-8
     // when written by a Unicode program, otherwise most likely Windows-1250.
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = dec(bytes);
-    return dec.hasError() ? fromCp1250(bytes) : s;
+    bool bad = false;
+    QString s = fromUtf8Value(bytes, &bad);
+    return bad ? fromCp1250(bytes) : s;
 }
 
 QString trimTrailingBlanks(QString s)
@@ -91,7 +91,18 @@ bool isTextType(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 // The engine types this layer does not read natively come as text.
 bool readAsText(unsigned t) { return t == kSqlDec16 || t == kSqlDec34 || t == kSqlInt128; }
 
-QTime timeOf(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+// ISC_TIME counts ten-thousandths of a second (100 microseconds).
+TimeOfDay timeOf(ISC_TIME t) { return TimeOfDay{qint64(t) * 100}; }
+
+// A time of day in ISC_TIME units; DbError when it has digits finer than the
+// ten-thousandth of a second Firebird keeps, which would be lost.
+ISC_TIME iscTimeOf(TimeOfDay t)
+{
+    if (t.usec % 100)
+        throw DbError(QStringLiteral("Firebird keeps times to the ten-thousandth of a second; %1 would lose its last digits")
+                          .arg(t.toText()));
+    return ISC_TIME(t.usec / 100);
+}
 QDate dateOf(ISC_DATE d) { return kIscEpoch.addDays(d); }
 
 } // namespace
@@ -402,15 +413,16 @@ void FbStatement::bindOne(int i, const Value& v, ITransaction* tx)
             break;
         }
         case SQL_TYPE_TIME: {
-            ISC_TIME t = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
+            ISC_TIME t = iscTimeOf(v.toTimeOfDay());
             std::memcpy(slot, &t, sizeof t);
             break;
         }
         case SQL_TIMESTAMP: {
-            QDateTime dt = v.toDateTime();
+            // A zoned value goes into a time stamp without a zone as its UTC time.
+            const Timestamp dt = v.toTimestamp().toUtcWallClock();
             ISC_TIMESTAMP ts;
-            ts.timestamp_date = ISC_DATE(kIscEpoch.daysTo(dt.date()));
-            ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+            ts.timestamp_date = ISC_DATE(kIscEpoch.daysTo(dt.date));
+            ts.timestamp_time = iscTimeOf(dt.time);
             std::memcpy(slot, &ts, sizeof ts);
             break;
         }
@@ -431,10 +443,12 @@ void FbStatement::bindOne(int i, const Value& v, ITransaction* tx)
             throw DbError(QStringLiteral("values of this type (SQL type %1) cannot be sent").arg(p.type));
         }
     } catch (const DbError& e) {
+        StoreSite site;
+        site.value = int(i);
         if (e.text().startsWith(QLatin1String("Firebird, ")))
-            throw;
+            throw e.withSite(site);
         throw DbError(QStringLiteral("Firebird, %1: %2: %3\nStatement: %4")
-                          .arg(session_->where(), paramName(i), e.text(), sql_));
+                          .arg(session_->where(), paramName(i), e.text(), sql_), site);
     }
 }
 
@@ -634,10 +648,7 @@ Value FbStatement::decode(const Out& o, ITransaction* tx) const
     case SQL_FLOAT: {
         float x;
         std::memcpy(&x, slot, sizeof x);
-        // The float's own shortest decimal form, so 1.1 reads as 1.1, not 1.100000023841858.
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, x);
-        return Value(std::strtod(std::string(buf, r.ptr).c_str(), nullptr));
+        return Value::fromFloat(x);
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
@@ -662,23 +673,26 @@ Value FbStatement::decode(const Out& o, ITransaction* tx) const
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, slot, sizeof ts);
-        return Value(Value::naiveDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time)));
+        return Value(Timestamp::naive(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time)));
     }
     case kSqlTimestampTzEx: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, slot, sizeof ts);
         qint16 offset;
         std::memcpy(&offset, slot + sizeof ts + 2, sizeof offset);
-        QDateTime utc = Value::naiveDateTime(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
-        return Value(utc.toOffsetFromUtc(offset * 60));
+        // The instant comes in UTC; the value shows the wall clock at its offset.
+        const Timestamp utc = Timestamp::naive(dateOf(ts.timestamp_date), timeOf(ts.timestamp_time));
+        const qint64 wall = utc.wallKey() + qint64(offset) * 60 * 1000000;
+        return Value(Timestamp::withOffset(QDate::fromJulianDay(wall / TimeOfDay::kUsecPerDay),
+                                           TimeOfDay{wall % TimeOfDay::kUsecPerDay}, offset * 60));
     }
     case kSqlTimeTzEx: {
         ISC_TIME t;
         std::memcpy(&t, slot, sizeof t);
         qint16 offset;
         std::memcpy(&offset, slot + sizeof t + 2, sizeof offset);
-        int ms = (int(t / 10) + offset * 60000) % 86400000;
-        return Value(QTime::fromMSecsSinceStartOfDay(ms < 0 ? ms + 86400000 : ms));
+        qint64 us = (timeOf(t).usec + qint64(offset) * 60000000) % TimeOfDay::kUsecPerDay;
+        return Value(TimeOfDay{us < 0 ? us + TimeOfDay::kUsecPerDay : us});
     }
     case SQL_TEXT:
     case SQL_VARYING: {
@@ -709,7 +723,7 @@ Value FbStatement::decode(const Out& o, ITransaction* tx) const
         }
         if (int(o.info.charSet) == kCharSetOctets)
             return Value(bytes);
-        QString s = int(o.info.charSet) == kCharSetNone ? utf8OrCp1250(bytes) : QString::fromUtf8(bytes);
+        QString s = int(o.info.charSet) == kCharSetNone ? utf8OrCp1250(bytes) : fromUtf8Value(bytes);
         return Value(o.trim ? trimTrailingBlanks(s) : s);
     }
     case SQL_BLOB: {
@@ -719,7 +733,7 @@ Value FbStatement::decode(const Out& o, ITransaction* tx) const
         if (o.info.subType != isc_blob_text)
             return Value(data);
         int cs = o.info.declaredCharSet >= 0 ? o.info.declaredCharSet : int(o.info.charSet);
-        return Value(cs == kCharSetNone ? utf8OrCp1250(data) : QString::fromUtf8(data));
+        return Value(cs == kCharSetNone ? utf8OrCp1250(data) : fromUtf8Value(data));
     }
     default:
         return {};  // arrays and the NULL literal

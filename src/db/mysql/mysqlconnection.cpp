@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <cstring>
 #include <errmsg.h>
 #include <mutex>
 #include <optional>
@@ -80,15 +81,104 @@ MysqlCursor::MysqlCursor(MysqlConnection* connection, MYSQL_RES* result) : conne
     }
 }
 
+MysqlCursor::MysqlCursor(MysqlConnection* connection, MYSQL_STMT* stmt, MYSQL_RES* meta)
+    : connection_(connection), result_(nullptr), stmt_(stmt)
+{
+    const unsigned n = mysql_num_fields(meta);
+    const MYSQL_FIELD* f = mysql_fetch_fields(meta);
+    columns_.reserve(n);
+    binds_.resize(n);
+    std::memset(binds_.data(), 0, n * sizeof(MYSQL_BIND));
+    buffers_.resize(n);
+    lengths_.resize(n);
+    nulls_.resize(n);
+    truncated_.resize(n);
+    floats_.resize(n);
+    doubles_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        columns_.push_back(describeColumn(f[i]));
+        fields_ << columns_.back().def;
+        MYSQL_BIND& b = binds_[i];
+        b.length = &lengths_[i];
+        b.is_null = &nulls_[i];
+        b.error = &truncated_[i];
+        if (f[i].type == MYSQL_TYPE_FLOAT) {
+            b.buffer_type = MYSQL_TYPE_FLOAT;
+            b.buffer = &floats_[i];
+        } else if (f[i].type == MYSQL_TYPE_DOUBLE) {
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &doubles_[i];
+        } else {
+            // Everything else as the text the text protocol would give; a longer
+            // value is fetched on its own after the row.
+            buffers_[i].resize(64);
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = buffers_[i].data();
+            b.buffer_length = 64;
+        }
+    }
+    mysql_free_result(meta);
+    if (mysql_stmt_bind_result(stmt_, binds_.data()))
+        connection_->failWith(QString::fromUtf8(mysql_stmt_error(stmt_)));
+}
+
 MysqlCursor::~MysqlCursor() { finish(); }
+
+bool MysqlCursor::fetchFromStatement(Row& row)
+{
+    int rc;
+    {
+        auto waiting = connection_->call();
+        rc = mysql_stmt_fetch(stmt_);
+    }
+    if (rc == MYSQL_NO_DATA) {
+        stmtDone_ = true;
+        finish();
+        return false;
+    }
+    if (rc == 1) {
+        stmtDone_ = true;
+        const QString message = QString::fromUtf8(mysql_stmt_error(stmt_));
+        const unsigned code = mysql_stmt_errno(stmt_);
+        MysqlConnection* c = connection_;
+        finish();
+        c->failCode(code, message);
+    }
+    row.resize(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (nulls_[i]) {
+            row[i] = Value();
+        } else if (binds_[i].buffer_type == MYSQL_TYPE_FLOAT) {
+            row[i] = Value::fromFloat(floats_[i]);
+        } else if (binds_[i].buffer_type == MYSQL_TYPE_DOUBLE) {
+            row[i] = Value(doubles_[i]);
+        } else if (lengths_[i] <= binds_[i].buffer_length) {
+            row[i] = columnValue(columns_[i], buffers_[i].constData(), lengths_[i]);
+        } else {
+            QByteArray whole(qsizetype(lengths_[i]), Qt::Uninitialized);
+            MYSQL_BIND b;
+            std::memset(&b, 0, sizeof b);
+            unsigned long got = 0;
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = whole.data();
+            b.buffer_length = lengths_[i];
+            b.length = &got;
+            auto waiting = connection_->call();
+            if (mysql_stmt_fetch_column(stmt_, &b, unsigned(i), 0))
+                connection_->failCode(mysql_stmt_errno(stmt_), QString::fromUtf8(mysql_stmt_error(stmt_)));
+            row[i] = columnValue(columns_[i], whole.constData(), lengths_[i]);
+        }
+    }
+    return true;
+}
 
 void MysqlCursor::finish()
 {
+    // Freeing an unfinished streaming result reads (and drops) all its rest.
+    // A short rest is read; a long one is stopped on the server first, so
+    // that closing a grid over a huge table does not wait for every row.
+    constexpr int kReadOnClose = 20000;
     if (result_) {
-        // Freeing an unfinished streaming result reads (and drops) all its rest.
-        // A short rest is read; a long one is stopped on the server first, so
-        // that closing a grid over a huge table does not wait for every row.
-        constexpr int kReadOnClose = 20000;
         int n = 0;
         std::optional<CallWatch::Scope> waiting;
         if (connection_)
@@ -102,6 +192,24 @@ void MysqlCursor::finish()
         mysql_free_result(result_);
         waiting.reset();
         result_ = nullptr;
+    }
+    if (stmt_) {
+        MYSQL_STMT* st = std::exchange(stmt_, nullptr);
+        int n = 0;
+        std::optional<CallWatch::Scope> waiting;
+        if (connection_)
+            waiting.emplace(*connection_->watch());
+        if (connection_ && !stmtDone_) {
+            int rc = 0;
+            while (n < kReadOnClose && ((rc = mysql_stmt_fetch(st)) == 0 || rc == MYSQL_DATA_TRUNCATED))
+                ++n;
+            if (n == kReadOnClose)
+                connection_->killRunningQuery();
+        }
+        stmtDone_ = true;
+        mysql_stmt_free_result(st);
+        mysql_stmt_close(st);
+        waiting.reset();
     }
     if (connection_) {
         connection_->cursorFinished(this);
@@ -138,6 +246,8 @@ bool MysqlCursor::fetch(Row& row)
     }
     if (abandoned_)
         throw DbError(QStringLiteral("The MySQL session was closed while its rows were being read"));
+    if (stmt_)
+        return fetchFromStatement(row);
     if (!result_)
         return false;
     return fetchFromServer(row);
@@ -146,13 +256,13 @@ bool MysqlCursor::fetch(Row& row)
 void MysqlCursor::settle()
 {
     Row row;
-    while (result_ && fetchFromServer(row))
+    while ((stmt_ && fetchFromStatement(row)) || (result_ && fetchFromServer(row)))
         buffered_.push_back(std::move(row));
 }
 
 void MysqlCursor::abandon()
 {
-    abandoned_ = result_ != nullptr;
+    abandoned_ = result_ != nullptr || stmt_ != nullptr;
     finish();
 }
 
@@ -332,7 +442,7 @@ QString MysqlConnection::literal(const Value& v) const
         double d = v.toDouble();
         if (!std::isfinite(d))
             failWith(QStringLiteral("the value %1 cannot be stored: MySQL has no infinite or NaN numbers").arg(v.toText()));
-        return QString::number(d, 'g', 17);
+        return Value::doubleText(d);
     }
     case Value::Kind::Currency:
     case Value::Kind::Decimal: {
@@ -346,13 +456,9 @@ QString MysqlConnection::literal(const Value& v) const
         QByteArray b = v.toBytes();
         return b.isEmpty() ? QStringLiteral("''") : QStringLiteral("X'%1'").arg(QString::fromLatin1(b.toHex()));
     }
-    case Value::Kind::DateTime: {
-        QDateTime dt = v.toDateTime();
+    case Value::Kind::DateTime:
         // MySQL has no zoned type: a zoned value is stored as its UTC time.
-        if (dt.timeSpec() == Qt::OffsetFromUTC)
-            dt = Value::naiveDateTime(dt.toUTC().date(), dt.toUTC().time());
-        return QLatin1Char('\'') + dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\'');
-    }
+        return QLatin1Char('\'') + v.toTimestamp().toUtcWallClock().toText() + QLatin1Char('\'');
     default:
         break;
     }
@@ -374,11 +480,50 @@ QString MysqlConnection::inlineParams(const QString& sql, const Row& params) con
     return replaceParameterMarks(sql, marks, [&](int i) { return literal(params[size_t(i)]); });
 }
 
+std::unique_ptr<Cursor> MysqlConnection::floatResultCursor(const QByteArray& text)
+{
+    // Only a plain query can give such a result; a CALL or SHOW stays on text.
+    const QByteArray head = text.trimmed().left(7).toLower();
+    if (!head.startsWith("select") && !head.startsWith("with") && !head.startsWith("(") && !head.startsWith("values")
+        && !head.startsWith("table"))
+        return nullptr;
+    MYSQL_STMT* st = mysql_stmt_init(mysql_);
+    if (!st)
+        return nullptr;
+    MYSQL_RES* meta = nullptr;
+    bool hasFloat = false;
+    if (mysql_stmt_prepare(st, text.constData(), static_cast<unsigned long>(text.size())) == 0
+        && mysql_stmt_param_count(st) == 0 && (meta = mysql_stmt_result_metadata(st))) {
+        const unsigned n = mysql_num_fields(meta);
+        const MYSQL_FIELD* f = mysql_fetch_fields(meta);
+        for (unsigned i = 0; i < n && !hasFloat; ++i)
+            hasFloat = f[i].type == MYSQL_TYPE_FLOAT;
+    }
+    if (!hasFloat) {
+        if (meta)
+            mysql_free_result(meta);
+        mysql_stmt_close(st);
+        return nullptr;
+    }
+    if (mysql_stmt_execute(st)) {
+        const QString message = QString::fromUtf8(mysql_stmt_error(st));
+        const unsigned code = mysql_stmt_errno(st);
+        mysql_free_result(meta);
+        mysql_stmt_close(st);
+        failCode(code, message);
+    }
+    auto cursor = std::make_unique<MysqlCursor>(this, st, meta);
+    activeCursor_ = cursor.get();
+    return cursor;
+}
+
 std::unique_ptr<Cursor> MysqlConnection::query(const QString& sql, const Row& params)
 {
     claim();
     const QByteArray text = inlineParams(sql, params).toUtf8();
     auto waiting = call();
+    if (auto c = floatResultCursor(text))
+        return c;
     if (mysql_real_query(mysql_, text.constData(), text.size()))
         fail();
     MYSQL_RES* result = mysql_use_result(mysql_);

@@ -13,9 +13,13 @@ class MysqlConnection;
 // Streams a result with mysql_use_result: rows come from the server one by one.
 // While it streams, the session can run nothing else, so any other statement on
 // the session first reads the rest of the result into memory (settle()).
+// A result with FLOAT columns streams through a prepared statement instead: the
+// text protocol gives a FLOAT six digits only, the binary one its own bits.
 class MysqlCursor : public Cursor {
 public:
     MysqlCursor(MysqlConnection* connection, MYSQL_RES* result);
+    // Takes over `stmt`, executed, with its result metadata `meta`.
+    MysqlCursor(MysqlConnection* connection, MYSQL_STMT* stmt, MYSQL_RES* meta);
     ~MysqlCursor() override;
     const FieldDefs& fields() const override { return fields_; }
     bool fetch(Row& row) override;
@@ -25,10 +29,20 @@ public:
 
 private:
     bool fetchFromServer(Row& row);
+    bool fetchFromStatement(Row& row);
     void finish();
 
     MysqlConnection* connection_;
     MYSQL_RES* result_;
+    // binary protocol
+    MYSQL_STMT* stmt_ = nullptr;
+    std::vector<MYSQL_BIND> binds_;
+    std::vector<QByteArray> buffers_;
+    std::vector<unsigned long> lengths_;
+    std::vector<my_bool> nulls_, truncated_;
+    std::vector<float> floats_;
+    std::vector<double> doubles_;
+    bool stmtDone_ = false;
     std::vector<ColumnInfo> columns_;
     FieldDefs fields_;
     std::deque<Row> buffered_;
@@ -84,6 +98,9 @@ public:
 
 private:
     void runText(const QString& sql);
+    // The executed statement when `text` gives a result with FLOAT columns (read
+    // through the binary protocol); null otherwise, or when it cannot be prepared.
+    std::unique_ptr<Cursor> floatResultCursor(const QByteArray& text);
     void discardMoreResults();
     void endReadOnlyTransaction();
 

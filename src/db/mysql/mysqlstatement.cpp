@@ -1,4 +1,7 @@
 #include "db/mysql/mysqlstatement.h"
+#include "db/valuepreview.h"
+#include <QRegularExpression>
+#include <optional>
 #include <cmath>
 #include <cstring>
 
@@ -7,26 +10,33 @@ namespace movaro::db::mysql {
 namespace {
 
 constexpr int kBatchRows = 1000;
-constexpr qint64 kBatchBytes = 4 * 1024 * 1024;
+constexpr qint64 kBatchBytes = 8 * 1024 * 1024;  // as held in memory: text counts twice
+
+// MariaDB stores -0.0 as 0: refused rather than changed.
+double storableDouble(double d)
+{
+    if (d == 0 && std::signbit(d))
+        throw DbError(QStringLiteral("MariaDB stores -0 as 0"));
+    return d;
+}
 
 MYSQL_TIME toMysqlTime(const Value& v, enum_mysql_timestamp_type type)
 {
     MYSQL_TIME t;
     std::memset(&t, 0, sizeof t);
     t.time_type = type;
-    QDateTime dt = v.kind() == Value::Kind::Time ? Value::naiveDateTime(QDate(1899, 12, 30), v.toTime()) : v.toDateTime();
-    if (dt.timeSpec() == Qt::OffsetFromUTC)
-        dt = Value::naiveDateTime(dt.toUTC().date(), dt.toUTC().time());
+    // MySQL has no zoned type: a zoned value is stored as its UTC time.
+    const Timestamp ts = v.toTimestamp().toUtcWallClock();
     if (type != MYSQL_TIMESTAMP_TIME) {
-        t.year = unsigned(dt.date().year());
-        t.month = unsigned(dt.date().month());
-        t.day = unsigned(dt.date().day());
+        t.year = unsigned(ts.date.year());
+        t.month = unsigned(ts.date.month());
+        t.day = unsigned(ts.date.day());
     }
     if (type != MYSQL_TIMESTAMP_DATE) {
-        t.hour = unsigned(dt.time().hour());
-        t.minute = unsigned(dt.time().minute());
-        t.second = unsigned(dt.time().second());
-        t.second_part = static_cast<unsigned long>(dt.time().msec()) * 1000;
+        t.hour = unsigned(ts.time.hour());
+        t.minute = unsigned(ts.time.minute());
+        t.second = unsigned(ts.time.second());
+        t.second_part = static_cast<unsigned long>(ts.time.microsecond());
     }
     return t;
 }
@@ -60,7 +70,7 @@ struct ParamBinding {
                 b.buffer = &ints.back();
                 break;
             case Value::Kind::Double:
-                doubles.push_back(v.toDouble());
+                doubles.push_back(storableDouble(v.toDouble()));
                 b.buffer_type = MYSQL_TYPE_DOUBLE;
                 b.buffer = &doubles.back();
                 break;
@@ -103,17 +113,9 @@ QByteArray sendText(const Value& v)
 {
     switch (v.kind()) {
     case Value::Kind::Bool: return v.toBool() ? QByteArray("1") : QByteArray("0");
-    case Value::Kind::Double: return QByteArray::number(v.toDouble(), 'g', 17);
-    case Value::Kind::DateTime: {
-        QDateTime dt = v.toDateTime();
-        if (dt.timeSpec() == Qt::OffsetFromUTC)
-            dt = Value::naiveDateTime(dt.toUTC().date(), dt.toUTC().time());
-        // Value's own text ("yyyy-MM-dd HH:mm:ss[.zzz]") needs no format parsing per
-        // value, which a bulk copy of a million date-times notices.
-        if (dt.date().year() >= 1 && dt.date().year() <= 9999)
-            return Value(dt).toText().toLatin1();
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    }
+    case Value::Kind::Double: return Value::doubleText(v.toDouble()).toLatin1();
+    // MySQL has no zoned type: a zoned value is stored as its UTC time.
+    case Value::Kind::DateTime: return v.toTimestamp().toUtcWallClock().toText().toLatin1();
     case Value::Kind::Binary: return v.toBytes();
     default: return v.toText().toUtf8();
     }
@@ -155,7 +157,24 @@ void MysqlStatement::close()
 
 void MysqlStatement::fail() const
 {
-    connection_->failCode(mysql_stmt_errno(stmt_), QString::fromUtf8(mysql_stmt_error(stmt_)));
+    // "Data too long for column 'c' at row 3": the row counts within this
+    // execution (an array of rows for the bulk path); the caller knows which
+    // rows those are, so the position leaves the text and goes into the site.
+    QString message = QString::fromUtf8(mysql_stmt_error(stmt_));
+    StoreSite site;
+    static const QRegularExpression atRow(QStringLiteral(" at row (\\d+)$"));
+    if (auto m = atRow.match(message); m.hasMatch()) {
+        site.row = m.captured(1).toLongLong();
+        message.chop(m.capturedLength());
+    }
+    static const QRegularExpression column(QStringLiteral("column '([^']*)'"));
+    if (auto m = column.match(message); m.hasMatch())
+        site.column = m.captured(1);
+    try {
+        connection_->failCode(mysql_stmt_errno(stmt_), message);
+    } catch (const DbError& e) {
+        throw e.withSite(site);
+    }
 }
 
 qint64 MysqlStatement::execute(const Row& params)
@@ -166,8 +185,20 @@ qint64 MysqlStatement::execute(const Row& params)
         connection_->failWith(QStringLiteral("the statement has %1 parameters but %2 values were given: %3")
                                   .arg(paramCount_).arg(params.size()).arg(sql_.left(200)));
     connection_->claim();
-    ParamBinding binding(params);
-    if (paramCount_ && mysql_stmt_bind_param(stmt_, binding.binds.data()))
+    std::optional<ParamBinding> binding;
+    for (size_t i = 0; i < params.size() && !binding; ++i) {
+        if (params[i].kind() == Value::Kind::Double && params[i].toDouble() == 0 && std::signbit(params[i].toDouble())) {
+            StoreSite site;
+            site.value = int(i);
+            try {
+                connection_->failWith(QStringLiteral("MariaDB stores -0 as 0"));
+            } catch (const DbError& e) {
+                throw e.withSite(site);
+            }
+        }
+    }
+    binding.emplace(params);
+    if (paramCount_ && mysql_stmt_bind_param(stmt_, binding->binds.data()))
         fail();
     auto waiting = connection_->call();
     if (mysql_stmt_execute(stmt_))
@@ -216,8 +247,7 @@ void MysqlBulkWriter::addRow(const Row& values)
     if (values.size() != size_t(columns_.size()))
         connection_->failWith(QStringLiteral("table %1: a row of %2 values for %3 columns").arg(table_).arg(values.size()).arg(columns_.size()));
     rows_.push_back(values);
-    for (const Value& v : values)
-        pendingBytes_ += v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Binary ? v.toBytes().size() + 8 : 8;
+    pendingBytes_ += memoryBytes(values);  // counted without converting the text
     if (int(rows_.size()) >= kBatchRows || pendingBytes_ >= kBatchBytes)
         flush();
 }
@@ -264,11 +294,20 @@ void MysqlBulkWriter::flush()
             }
         }
     } catch (const DbError& e) {
-        const qint64 last = rowsSent_ + qint64(rows_.size());
+        StoreSite site = e.site();
+        const qint64 first = rowsSent_ + 1, last = rowsSent_ + qint64(rows_.size());
+        if (!bulkSupported())
+            site.row = rowsSent_ + 1;  // one row per execution: the one that failed
+        else if (site.row > 0)
+            site.row += rowsSent_;
+        if (site.column.isEmpty() && site.value >= 0 && site.value < columns_.size())
+            site.column = columns_[site.value];
+        site.firstRow = first;
+        site.lastRow = last;
         rows_.clear();
         pendingBytes_ = 0;
-        throw DbError(QStringLiteral("%1 (inserting rows %2 to %3 into %4)").arg(e.text()).arg(rowsSent_ + 1).arg(last).arg(table_),
-                      e.kind());
+        throw DbError(site.row ? e.text() : QStringLiteral("%1 (inserting rows %2 to %3 into %4)").arg(e.text()).arg(first).arg(last).arg(table_),
+                      site, e.kind());
     }
     rows_.clear();
     pendingBytes_ = 0;
@@ -304,8 +343,19 @@ void MysqlBulkWriter::sendArray()
                 break;
             case BindKind::Double:
                 doubles[c].resize(nRows);
-                for (size_t r = 0; r < nRows; ++r)
+                for (size_t r = 0; r < nRows; ++r) {
                     doubles[c][r] = rows_[r][c].isNull() ? 0.0 : rows_[r][c].toDouble();
+                    if (doubles[c][r] == 0 && std::signbit(doubles[c][r])) {
+                        StoreSite site;
+                        site.row = qint64(r) + 1;
+                        site.column = columns_[int(c)];
+                        try {
+                            connection_->failWith(QStringLiteral("MariaDB stores -0 as 0"));
+                        } catch (const DbError& e) {
+                            throw e.withSite(site);
+                        }
+                    }
+                }
                 b.buffer_type = MYSQL_TYPE_DOUBLE;
                 b.buffer = doubles[c].data();
                 break;
@@ -326,7 +376,15 @@ void MysqlBulkWriter::sendArray()
                 break;
             }
         } catch (const DbError& e) {
-            connection_->failWith(QStringLiteral("column %1: %2").arg(columns_[int(c)], e.text()));
+            if (e.site().row)
+                throw;
+            StoreSite site;
+            site.column = columns_[int(c)];
+            try {
+                connection_->failWith(QStringLiteral("column %1: %2").arg(columns_[int(c)], e.text()));
+            } catch (const DbError& again) {
+                throw again.withSite(site);
+            }
         }
     }
     unsigned int arraySize = unsigned(nRows);

@@ -180,7 +180,7 @@ QString decodeText(unsigned charsetNr, const char* data, unsigned long length)
     const char* encoding = cs && cs->encoding ? cs->encoding : "UTF-8";
     const QLatin1String enc(encoding);
     if (enc == QLatin1String("UTF-8") || enc == QLatin1String("ASCII"))
-        return QString::fromUtf8(bytes);
+        return fromUtf8Value(bytes);
     if (enc == QLatin1String("CP1250"))
         return fromCp1250(bytes.toByteArray());
     thread_local std::unordered_map<unsigned, std::unique_ptr<QStringDecoder>> decoders;
@@ -188,9 +188,10 @@ QString decodeText(unsigned charsetNr, const char* data, unsigned long length)
     if (!d) {
         // MySQL's latin1 is Windows-1252 (the euro sign is 0x80).
         const char* name = enc == QLatin1String("LATIN1") ? "windows-1252" : encoding;
-        d = std::make_unique<QStringDecoder>(name);
+        // A leading U+FEFF belongs to the value, not to a byte-order mark.
+        d = std::make_unique<QStringDecoder>(name, QStringConverter::Flag::ConvertInitialBom);
         if (!d->isValid())
-            d = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+            d = std::make_unique<QStringDecoder>(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     }
     d->resetState();
     return d->decode(bytes);
@@ -222,21 +223,26 @@ QDate parseDate(const char* s, unsigned long n, bool* zero)
     return y < 0 || m < 0 || d < 0 ? QDate() : QDate(y, m, d);
 }
 
-// "HH:MM:SS[.ffffff]" within a day; an invalid time for anything else
-// (negative or beyond 23:59:59, which MySQL's TIME allows).
-QTime parseTime(const char* s, unsigned long n)
+// "HH:MM:SS[.ffffff]" within a day; false for anything else (negative or beyond
+// 23:59:59, which MySQL's TIME allows).
+bool parseTime(const char* s, unsigned long n, TimeOfDay* out)
 {
     if (n < 8 || s[2] != ':' || s[5] != ':')
-        return {};
-    int h = digits(s, n, 0, 2), mi = digits(s, n, 3, 2), sec = digits(s, n, 6, 2), ms = 0;
-    if (n > 9 && s[8] == '.') {
-        // Milliseconds from the first three fraction digits.
-        for (unsigned long i = 9, scale = 100; i < 12; ++i, scale /= 10)
-            ms += i < n ? (s[i] - '0') * int(scale) : 0;
+        return false;
+    int h = digits(s, n, 0, 2), mi = digits(s, n, 3, 2), sec = digits(s, n, 6, 2), us = 0;
+    if (n > 8) {
+        if (s[8] != '.' || n > 15)
+            return false;
+        for (unsigned long i = 9, scale = 100000; i < 15; ++i, scale /= 10) {
+            if (i < n && (s[i] < '0' || s[i] > '9'))
+                return false;
+            us += i < n ? (s[i] - '0') * int(scale) : 0;
+        }
     }
-    if (h < 0 || mi < 0 || sec < 0)
-        return {};
-    return QTime(h, mi, sec, ms);
+    if (h < 0 || mi < 0 || sec < 0 || h > 23 || mi > 59 || sec > 59)
+        return false;
+    *out = TimeOfDay::of(h, mi, sec, us);
+    return true;
 }
 
 } // namespace
@@ -351,20 +357,20 @@ Value columnValue(const ColumnInfo& c, const char* data, unsigned long n)
         return d.isValid() ? Value(d) : Value(QString::fromLatin1(v));
     }
     case ValueKind::Time: {
-        QTime t = parseTime(data, n);
+        TimeOfDay t;
         // TIME spans -838:59:59 to 838:59:59; a duration beyond a day stays text,
         // so that it is reported when stored, never silently cut.
-        return t.isValid() ? Value(t) : Value(QString::fromLatin1(v));
+        return parseTime(data, n, &t) ? Value(t) : Value(QString::fromLatin1(v));
     }
     case ValueKind::DateTime: {
         bool zero = false;
         QDate d = parseDate(data, n, &zero);
         if (zero)
             return {};
-        QTime t = n > 11 ? parseTime(data + 11, n - 11) : QTime(0, 0);
-        if (!d.isValid() || !t.isValid())
+        TimeOfDay t;
+        if (!d.isValid() || (n > 11 && !parseTime(data + 11, n - 11, &t)) || (n != 10 && n <= 11))
             return Value(QString::fromLatin1(v));
-        return Value(Value::naiveDateTime(d, t));
+        return Value(Timestamp::naive(d, t));
     }
     }
     return {};

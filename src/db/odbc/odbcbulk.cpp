@@ -4,6 +4,7 @@
 #include "db/fieldtype.h"
 #include "db/odbc/odbcconnection.h"
 #include "db/odbc/odbcstatement.h"
+#include "db/valuepreview.h"
 #include <cstring>
 
 namespace movaro::db::odbc {
@@ -38,7 +39,9 @@ public:
             throw DbError(QStringLiteral("%1: a row has %2 values for %3 columns\nStatement: %4")
                               .arg(s_->where()).arg(values.size()).arg(columns_).arg(st_.sql()));
         pending_.push_back(values);
-        if (pending_.size() >= kBatchRows)
+        pendingBytes_ += memoryBytes(values);
+        // Rows of large values are sent a few at a time, not held for a whole batch.
+        if (pending_.size() >= kBatchRows || pendingBytes_ >= qint64(kMaxBatchBytes) / 4)
             flush();
     }
 
@@ -48,6 +51,7 @@ public:
             return;
         std::vector<Row> rows;
         rows.swap(pending_);
+        pendingBytes_ = 0;
         if (!arrays_ || rows.size() == 1 || !runArray(rows)) {
             for (const Row& r : rows)
                 st_.run(r);
@@ -155,7 +159,7 @@ private:
             allNum &= k == Value::Kind::Int || k == Value::Kind::Double;
             allBool &= k == Value::Kind::Bool;
             allDate &= k == Value::Kind::Date;
-            allStamp &= k == Value::Kind::DateTime && v.toDateTime().timeSpec() != Qt::OffsetFromUTC;
+            allStamp &= k == Value::Kind::DateTime && !v.toTimestamp().zoned;
             allBinary &= k == Value::Kind::Binary;
             longest = qMax(longest, k == Value::Kind::Binary ? v.toBytes().size() : v.toText().size());
         }
@@ -234,12 +238,12 @@ private:
             break;
         }
         case SQL_C_TYPE_TIMESTAMP: {
-            QDateTime dt = v.toDateTime();
-            QDate d = dt.date();
-            QTime t = dt.time();
+            const Timestamp dt = v.toTimestamp();
+            const QDate d = dt.date;
+            const TimeOfDay t = dt.time;
             SQL_TIMESTAMP_STRUCT x{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
                                    SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
-                                   SQLUINTEGER(t.msec()) * 1000000u};
+                                   SQLUINTEGER(t.microsecond()) * 1000u};
             std::memcpy(slot, &x, sizeof x);
             col.ind[r] = sizeof x;
             break;
@@ -270,6 +274,7 @@ private:
     FieldDefs types_;
     int columns_ = 0;
     bool arrays_ = false;
+    qint64 pendingBytes_ = 0;
     std::vector<Row> pending_;
     size_t written_ = 0;
 };

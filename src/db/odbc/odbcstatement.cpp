@@ -1,4 +1,5 @@
 #include "db/odbc/odbcstatement.h"
+#include "db/codepage.h"
 #include "db/fieldtype.h"
 #include "db/odbc/odbcsession.h"
 #include <QRegularExpression>
@@ -35,17 +36,17 @@ QString canonicalDecimal(QString t, int scale)
     return (m.captured(1) == QLatin1String("-") && !zero) ? QLatin1Char('-') + r : r;
 }
 
-QTime parseTime(const QString& t, bool* ok)
+TimeOfDay parseTime(const QString& t, bool* ok)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?\\s*$"));
     auto m = re.match(t);
     *ok = false;
     if (!m.hasMatch())
         return {};
-    int ms = m.captured(4).isEmpty() ? 0 : QString(m.captured(4) + QStringLiteral("00")).left(3).toInt();
-    QTime time(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), ms);
-    *ok = time.isValid();
-    return time;
+    const int us = m.captured(4).isEmpty() ? 0 : QString(m.captured(4) + QStringLiteral("00000")).left(6).toInt();
+    const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), s = m.captured(3).toInt();
+    *ok = h < 24 && mi < 60 && s < 60;
+    return TimeOfDay::of(h, mi, s, us);
 }
 
 QString trimTrailingBlanks(QString s)
@@ -197,20 +198,22 @@ void OdbcStatement::bind(const Row& values)
             break;
         }
         case Value::Kind::DateTime: {
-            QDateTime dt = v.toDateTime();
-            if (dt.timeSpec() == Qt::OffsetFromUTC) {
+            const Timestamp dt = v.toTimestamp();
+            if (dt.zoned) {
                 asText(v.toText());  // the server reads the offset from the text
                 break;
             }
-            QDate d = dt.date();
-            QTime t = dt.time();
+            const QDate d = dt.date;
+            const TimeOfDay t = dt.time;
             SQL_TIMESTAMP_STRUCT ts{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
                                     SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()),
-                                    SQLUINTEGER(t.msec()) * 1000000u};
+                                    SQLUINTEGER(t.microsecond()) * 1000u};
             p.cType = SQL_C_TYPE_TIMESTAMP;
             p.sqlType = SQL_TYPE_TIMESTAMP;
-            p.size = 23;
-            p.digits = 3;
+            // Three digits suit every engine's time stamp; finer ones only when the
+            // value has them.
+            p.digits = t.microsecond() % 1000 ? 6 : 3;
+            p.size = 20 + p.digits;
             store(p.data, ts);
             break;
         }
@@ -397,7 +400,7 @@ Value OdbcStatement::readColumn(int i)
                 if (r == SQL_SUCCESS)
                     break;
             }
-            return QString::fromUtf8(bytes);
+            return fromUtf8Value(bytes);
         }
         QString out;
         SQLWCHAR buf[4096];
@@ -471,8 +474,8 @@ Value OdbcStatement::readColumn(int i)
         SQL_TIMESTAMP_STRUCT t{};
         if (!getFixed(SQL_C_TYPE_TIMESTAMP, &t, sizeof t))
             return {};
-        return Value(Value::naiveDateTime(QDate(t.year, t.month, t.day),
-                                          QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000u))));
+        return Value(Timestamp::naive(QDate(t.year, t.month, t.day),
+                                      TimeOfDay::of(t.hour, t.minute, t.second, int(t.fraction / 1000u))));
     }
     case ftTime: {
         bool isNull = false;
@@ -480,7 +483,7 @@ Value OdbcStatement::readColumn(int i)
         if (isNull)
             return {};
         bool ok = false;
-        QTime time = parseTime(t, &ok);
+        TimeOfDay time = parseTime(t, &ok);
         return ok ? Value(time) : Value(t);  // MySQL durations beyond a day stay text
     }
     case ftTimeStampOffset: {

@@ -333,14 +333,37 @@ void PgConnection::failWith(const QString& message) const
 
 void PgConnection::fail() const { failWith(trimmedMessage(PQerrorMessage(conn_))); }
 
+QString PgConnection::resultMessage(const PGresult* r, bool withContext)
+{
+    const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (!primary)
+        return QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    QString m = QString::fromUtf8(primary).trimmed();
+    if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+        m += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail).trimmed());
+    if (const char* hint = PQresultErrorField(r, PG_DIAG_MESSAGE_HINT))
+        m += QStringLiteral(" Hint: %1").arg(QString::fromUtf8(hint).trimmed());
+    if (const char* context = withContext ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr)
+        m += QStringLiteral(" Context: %1").arg(QString::fromUtf8(context).trimmed());
+    return m;
+}
+
 void PgConnection::failResult(PGresult* result) const
 {
-    QString message = result ? QString::fromUtf8(PQresultErrorMessage(result)).trimmed() : QString();
-    if (result)
+    QString message = result ? resultMessage(result) : QString();
+    StoreSite site;
+    if (result) {
+        if (const char* column = PQresultErrorField(result, PG_DIAG_COLUMN_NAME))
+            site.column = QString::fromUtf8(column);
         PQclear(result);
+    }
     if (message.isEmpty())
         fail();
-    failWith(message);
+    try {
+        failWith(message);
+    } catch (const DbError& e) {
+        throw e.withSite(site);
+    }
 }
 
 PGresult* PgConnection::check(PGresult* r) const

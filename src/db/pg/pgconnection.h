@@ -74,6 +74,9 @@ public:
     [[noreturn]] void failWith(const QString& message) const;
     [[noreturn]] void fail() const;                          // the session's last error
     [[noreturn]] void failResult(PGresult* result) const;    // clears `result`
+    // The text of a failed result: the message with its detail, hint and (unless
+    // `withContext` is false) context, each once.
+    static QString resultMessage(const PGresult* result, bool withContext = true);
     // Checks a finished statement's result; throws (and clears it) on error.
     PGresult* check(PGresult* result) const;
     // "?" marks as $1, $2, ...; the number of marks in `count`.

@@ -1,4 +1,5 @@
 #include "db/pg/pgstatement.h"
+#include <QRegularExpression>
 
 namespace movaro::db::pg {
 
@@ -98,7 +99,13 @@ void PgCopyWriter::addRow(const Row& values)
     try {
         appendCopyRow(data_, values);
     } catch (const DbError& e) {
-        connection_->failWith(QStringLiteral("%1 (row %2 for %3)").arg(e.text()).arg(rowsSent_ + rowsInBatch_ + 1).arg(table_));
+        StoreSite site;
+        site.row = rowsSent_ + rowsInBatch_ + 1;
+        try {
+            connection_->failWith(e.text());
+        } catch (const DbError& again) {
+            throw again.withSite(site);
+        }
     }
     ++rowsInBatch_;
     if (rowsInBatch_ >= kBatchRows || data_.size() >= kBatchBytes)
@@ -122,17 +129,36 @@ void PgCopyWriter::flush()
     if (PQputCopyData(conn, data.constData(), int(data.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1)
         connection_->fail();
     QString error;
+    StoreSite site;
     while ((r = PQgetResult(conn))) {
         if (PQresultStatus(r) != PGRES_COMMAND_OK && error.isEmpty()) {
-            error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-            // The context names the line of the batch and the column: "COPY t, line 3, column b: ...".
-            if (const char* ctx = PQresultErrorField(r, PG_DIAG_CONTEXT))
-                error += QStringLiteral(" (%1)").arg(QString::fromUtf8(ctx));
+            // The context names the line of the batch and the column, "COPY t, line 3,
+            // column b: ...": they become the row and column of the site, and the
+            // context is not repeated.
+            const QString context = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_CONTEXT));
+            static const QRegularExpression where(QStringLiteral("^COPY .*?, line (\\d+)(?:, column ([^:]+))?"));
+            const auto m = where.match(context);
+            error = PgConnection::resultMessage(r, !m.hasMatch());
+            if (m.hasMatch()) {
+                site.row = first - 1 + m.captured(1).toLongLong();
+                site.column = m.captured(2);
+            }
+            if (const char* column = PQresultErrorField(r, PG_DIAG_COLUMN_NAME); column && site.column.isEmpty())
+                site.column = QString::fromUtf8(column);
         }
         PQclear(r);
     }
-    if (!error.isEmpty())
-        connection_->failWith(QStringLiteral("%1; rows %2 to %3 sent to %4 in this batch were not stored").arg(error).arg(first).arg(last).arg(table_));
+    if (!error.isEmpty()) {
+        site.firstRow = first;
+        site.lastRow = last;
+        try {
+            connection_->failWith(site.row ? error
+                                           : QStringLiteral("%1; rows %2 to %3 sent to %4 in this batch were not stored")
+                                                 .arg(error).arg(first).arg(last).arg(table_));
+        } catch (const DbError& e) {
+            throw e.withSite(site);
+        }
+    }
     rowsSent_ = last;
 }
 

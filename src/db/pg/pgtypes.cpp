@@ -1,4 +1,5 @@
 #include "db/pg/pgtypes.h"
+#include "db/codepage.h"
 #include "db/dberror.h"
 #include <cmath>
 #include <limits>
@@ -156,23 +157,27 @@ int digits(const char* s, int n, int from, int count)
 }
 
 // "HH:MM:SS[.ffffff]" at s; `end` receives the index after it.
-QTime parseTime(const char* s, int n, int* end)
+bool parseTime(const char* s, int n, int* end, TimeOfDay* out)
 {
-    int h = digits(s, n, 0, 2), mi = digits(s, n, 3, 2), sec = digits(s, n, 6, 2), ms = 0;
+    int h = digits(s, n, 0, 2), mi = digits(s, n, 3, 2), sec = digits(s, n, 6, 2), us = 0;
     int i = 8;
     if (i < n && s[i] == '.') {
-        int scale = 100;
+        int scale = 100000;
         for (++i; i < n && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10)
-            ms += (s[i] - '0') * scale;
+            us += (s[i] - '0') * scale;
     }
     *end = i;
-    if (h < 0 || mi < 0 || sec < 0 || n < 8 || s[2] != ':' || s[5] != ':')
-        return {};
-    // 24:00:00 is a valid PostgreSQL time; the day's last millisecond is the
-    // closest a QTime comes.
-    if (h == 24 && mi == 0 && sec == 0)
-        return QTime(23, 59, 59, 999);
-    return QTime(h, mi, sec, std::min(ms, 999));
+    if (h < 0 || mi < 0 || sec < 0 || n < 8 || s[2] != ':' || s[5] != ':' || mi > 59 || sec > 59)
+        return false;
+    // 24:00:00 is a valid PostgreSQL time; the day's last microsecond is the
+    // closest a time of day comes.
+    if (h == 24 && mi == 0 && sec == 0 && us == 0)
+        *out = TimeOfDay{TimeOfDay::kUsecPerDay - 1};
+    else if (h > 23)
+        return false;
+    else
+        *out = TimeOfDay::of(h, mi, sec, us);
+    return true;
 }
 
 // "+02", "-05:30", "+05:30:15" at s; seconds east of UTC.
@@ -202,6 +207,15 @@ QDate parseDate(const char* s, int n, int* end)
     const bool bc = n >= 3 && QByteArrayView(s + n - 3, 3) == QByteArrayView(" BC");
     // Year 1 BC is year 0 astronomically; QDate has no year 0 and counts 1 BC as -1.
     return QDate(bc ? -y : y, m, d);
+}
+
+// PostgreSQL writes years before 1 as "0044-03-15 BC" (1 BC is year 0 astronomically,
+// QDate's year -1).
+QByteArray dateText(QDate d)
+{
+    if (d.year() < 0)
+        return QByteArray::number(-d.year()).rightJustified(4, '0') + d.toString(QStringLiteral("-MM-dd")).toLatin1() + " BC";
+    return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
 }
 
 } // namespace
@@ -292,7 +306,7 @@ Value columnValue(const ColumnInfo& c, const char* s, int n)
             return Value(cur);
         return Value(QString::fromLatin1(v));
     }
-    case ValueKind::Text: return Value(QString::fromUtf8(v));
+    case ValueKind::Text: return Value(fromUtf8Value(v));
     case ValueKind::Bytea: {
         // Hex output ("\x0102ff"), the default since PostgreSQL 9.0.
         if (n >= 2 && s[0] == '\\' && s[1] == 'x')
@@ -307,8 +321,8 @@ Value columnValue(const ColumnInfo& c, const char* s, int n)
     case ValueKind::Time:
     case ValueKind::TimeTz: {
         int end = 0;
-        QTime t = parseTime(s, n, &end);
-        return t.isValid() ? Value(t) : Value(QString::fromLatin1(v));
+        TimeOfDay t;
+        return parseTime(s, n, &end, &t) ? Value(t) : Value(QString::fromLatin1(v));
     }
     case ValueKind::Timestamp:
     case ValueKind::TimestampTz: {
@@ -317,16 +331,16 @@ Value columnValue(const ColumnInfo& c, const char* s, int n)
         if (!d.isValid() || end >= n || s[end] != ' ')
             return Value(QString::fromLatin1(v));
         int timeEnd = 0;
-        QTime t = parseTime(s + end + 1, n - end - 1, &timeEnd);
-        if (!t.isValid())
+        TimeOfDay t;
+        if (!parseTime(s + end + 1, n - end - 1, &timeEnd, &t))
             return Value(QString::fromLatin1(v));
         if (c.kind == ValueKind::Timestamp)
-            return Value(Value::naiveDateTime(d, t));
+            return Value(Timestamp::naive(d, t));
         int offset = 0;
         const char* z = s + end + 1 + timeEnd;
         if (!parseOffset(z, int(s + n - z), &offset))
             return Value(QString::fromLatin1(v));
-        return Value(QDateTime(d, t, Qt::OffsetFromUTC, offset));
+        return Value(Timestamp::withOffset(d, t, offset));
     }
     }
     return {};
@@ -342,31 +356,17 @@ QByteArray sendText(const Value& v)
             return "NaN";
         if (std::isinf(d))
             return d > 0 ? "Infinity" : "-Infinity";
-        return QByteArray::number(d, 'g', 17);
+        return Value::doubleText(d).toLatin1();
     }
     case Value::Kind::Binary: return "\\x" + v.toBytes().toHex();
-    case Value::Kind::Date: {
-        QDate d = v.toDate();
-        if (d.year() < 0)
-            return QByteArray::number(-d.year()).rightJustified(4, '0') + d.toString(QStringLiteral("-MM-dd")).toLatin1() + " BC";
-        return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    }
-    case Value::Kind::Time: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case Value::Kind::Date: return dateText(v.toDate());
+    case Value::Kind::Time: return v.toTimeOfDay().toText().toLatin1();
     case Value::Kind::DateTime: {
-        const QDateTime dt = v.toDateTime();
-        // Value's own text ("yyyy-MM-dd HH:mm:ss[.zzz]") needs no format parsing per
-        // value, which a bulk copy of a million time stamps notices.
-        if (dt.timeSpec() != Qt::OffsetFromUTC && dt.date().year() >= 1 && dt.date().year() <= 9999)
-            return v.toText().toLatin1();
-        QByteArray t = dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        if (dt.timeSpec() == Qt::OffsetFromUTC) {
-            int off = dt.offsetFromUtc();
-            char sign = off < 0 ? '-' : '+';
-            off = std::abs(off);
-            t += QStringLiteral("%1%2:%3").arg(QLatin1Char(sign)).arg(off / 3600, 2, 10, QLatin1Char('0'))
-                     .arg((off % 3600) / 60, 2, 10, QLatin1Char('0')).toLatin1();
-        }
-        return t;
+        const Timestamp ts = v.toTimestamp();
+        if (ts.date.year() >= 1)
+            return ts.toText().toLatin1();
+        QByteArray t = ts.toText().toLatin1();
+        return dateText(ts.date) + t.mid(t.indexOf(' ', 1));
     }
     default: {
         const QString t = v.toText();

@@ -1,8 +1,10 @@
 // SQLite driver over the native libsqlite3. The "Database" parameter is the
 // database file; it must exist unless "OpenMode=Create" is given.
 #include "db/driver.h"
+#include "db/codepage.h"
 #include "db/sqlite/sqlitetypes.h"
 #include <QFileInfo>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace movaro::db {
@@ -18,14 +20,54 @@ QString sqliteError(sqlite3* db, const QString& file, const QString& what = {})
                           : QStringLiteral("SQLite %1: %2: %3").arg(file, what, msg);
 }
 
-// Text forms SQLite's date functions understand.
+// Significant digits of a decimal number's text ("-0012.3400" has 4).
+int significantDigits(const QString& t)
+{
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] >= QLatin1Char('1') && t[i] <= QLatin1Char('9')) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    if (first < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = first; i <= last; ++i)
+        n += t[i].isDigit() ? 1 : 0;
+    return n;
+}
+
+// Text forms SQLite's date functions understand. A value that a numeric column
+// would change is refused rather than stored changed: SQLite turns decimal text
+// into a REAL keeping 15 significant digits, and writes -0.0 as 0.
 void bindValue(sqlite3_stmt* st, int i, const Value& v)
 {
     using K = Value::Kind;
     switch (v.kind()) {
     case K::Null: sqlite3_bind_null(st, i); break;
     case K::Int: sqlite3_bind_int64(st, i, v.toInt64()); break;
-    case K::Double: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case K::Double: {
+        const double d = v.toDouble();
+        if (d == 0 && std::signbit(d))
+            throw DbError(QStringLiteral("SQLite stores -0 as 0 in a numeric column"));
+        sqlite3_bind_double(st, i, d);
+        break;
+    }
+    case K::Decimal: {
+        const QString t = v.toText();
+        bool isInt = false;
+        const qint64 n = t.toLongLong(&isInt);
+        if (isInt) {
+            sqlite3_bind_int64(st, i, n);
+            break;
+        }
+        if (significantDigits(t) > 15)
+            throw DbError(QStringLiteral("SQLite keeps 15 significant digits of a number in a numeric column; %1 has more").arg(t));
+        const QByteArray b = t.toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
     case K::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
     case K::Currency: {
         Currency c = v.toCurrency();
@@ -60,7 +102,7 @@ Value readColumn(sqlite3_stmt* st, int i, int type)
     }
     auto text = [&] {
         const unsigned char* p = sqlite3_column_text(st, i);
-        return QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st, i));
+        return fromUtf8Value(QByteArrayView(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st, i)));
     };
     // A value whose storage does not fit the declared type is kept as it is
     // stored: a copy must not lose it.
@@ -116,8 +158,15 @@ public:
         if (int(params.size()) != n)
             throw DbError(QStringLiteral("SQLite %1: the statement has %2 parameters, %3 values given")
                               .arg(file).arg(n).arg(params.size()));
-        for (int i = 0; i < n; ++i)
-            bindValue(st_, i + 1, params[size_t(i)]);
+        for (int i = 0; i < n; ++i) {
+            try {
+                bindValue(st_, i + 1, params[size_t(i)]);
+            } catch (const DbError& e) {
+                StoreSite site;
+                site.value = i;
+                throw DbError(QStringLiteral("SQLite %1: %2").arg(file, e.text()), site);
+            }
+        }
     }
 private:
     sqlite3* db_;

@@ -6,6 +6,7 @@
 #include "lang/langstate.h"
 #include "lang/lngmerge.h"
 #include "lang/lngtable.h"
+#include <QFileInfo>
 #include <QWidget>
 
 namespace movaro {
@@ -122,10 +123,15 @@ void collectFormTexts(LocalizedForm& form, const TAResStr& aResStr, const LngTab
     const QString formName = w->objectName();
     t.close();
     t.open();
+    const QString file = lngFileName(form.moduleName());
     try {
-        lt.load(lngFileName(form.moduleName()), QString());
+        lt.load(file, QString());
     } catch (...) {
-        // No language file yet: the table holds only what the form shows.
+        // No language file yet: the table holds only what the form shows. A file
+        // that is there but cannot be read as the format's text must not be
+        // replaced by what the form shows: the caller refuses to edit it.
+        if (QFileInfo::exists(file))
+            throw;
     }
     if (!t.active())
         t.open();

@@ -28,7 +28,9 @@ QString lngFileName(const QString& moduleName);
 void applyLngTable(LocalizedForm& form, const QString& lng, TAResStr& aResStr, const LngTableAccess& lt);
 
 // LoadForm: reopens the table with the form's language file and merges every text
-// the form shows now, then `aResStr`; the cursor ends on the first row.
+// the form shows now, then `aResStr`; the cursor ends on the first row. A missing
+// file is no error; a file that is there but cannot be read (or is not UTF-8
+// text) throws db::DbError naming it.
 void collectFormTexts(LocalizedForm& form, const TAResStr& aResStr, const LngTableAccess& lt);
 
 // Step 4 of a localised form's show handler: the active language (sLngType) on

@@ -164,9 +164,19 @@ void TLngEditor::showEvent(QShowEvent* e)
 
 void TLngEditor::FormShow()
 {
-    if (LngForm)
-        LoadForm(*LngForm);
     shown_ = true;
+    if (!LngForm)
+        return;
+    try {
+        LoadForm(*LngForm);
+    } catch (const db::DbError& e) {
+        // Saving at the close would replace the file with what the form shows:
+        // the file stays as it is and the editor closes.
+        refused_ = true;
+        prompter().error(this, kCaption, QStringLiteral("The language file \"%1\" cannot be edited and was left as it is: %2")
+                                             .arg(lngFileName(LngForm->moduleName()), e.text()));
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void TLngEditor::done(int r)
@@ -179,7 +189,7 @@ void TLngEditor::done(int r)
 void TLngEditor::FormClose()
 {
     closed_ = true;
-    if (!shown_ || !LngForm)
+    if (!shown_ || !LngForm || refused_)
         return;
     const QString file = lngFileName(LngForm->moduleName());
     try {

@@ -64,6 +64,7 @@ private:
     db::DataSetModel* model_ = nullptr;
     bool shown_ = false;   // FormShow ran: closing saves
     bool closed_ = false;  // FormClose ran
+    bool refused_ = false; // the language file could not be read: never overwritten
 };
 
 } // namespace movaro
