@@ -57,8 +57,9 @@ public:
     std::chrono::seconds readTimeout() const { return timeout_; }
 
     // How long interrupt() waits for the server to give up the statement before
-    // the session is cut off.
-    static constexpr std::chrono::milliseconds kGrace{2000};
+    // the session is cut off. A busy server may take a few seconds to reach its
+    // next cancel check; cutting a live session then would lose it for nothing.
+    static constexpr std::chrono::milliseconds kGrace{5000};
 
 private:
     void loop();
