@@ -220,6 +220,8 @@ private:
     void setTransferRunning(bool running);
     void transferFinished(const TransferResult& result);
     QList<QPair<QObject*, bool>> enabledBeforeRun_;
+    // Grids whose open statement was ended for a run: shown again after it.
+    QList<db::Query*> releasedForRun_;
     void connectConfigCommands();
     void restoreConfiguration();
     // Runs a handler; an error that escapes it is shown in a message box with its

@@ -120,6 +120,18 @@ void TForm1::btnRunClick()
     s.startText = GetResStr(QStringLiteral("rsStartPrevodu"), ResStr);
     s.endText = GetResStr(QStringLiteral("rsKoniecPrevodu"), ResStr);
 
+    // A grid's unfinished statement on the target's file holds a read lock there,
+    // and the run's commit would wait for it until "database is locked". The grid
+    // keeps the rows it shows and is reopened after the run.
+    releasedForRun_.clear();
+    for (db::Query* q : {&DM->quTblSrc, &DM->quTblDst}) {
+        if (q->active() && q->canFetchMore() && q->connection()
+            && db::sameOneConnectionDatabase(q->connection()->params(), s.targetParams)) {
+            q->releaseCursor();
+            releasedForRun_ << q;
+        }
+    }
+
     setTransferRunning(true);
     transferRunner->start(s);
 }
@@ -181,11 +193,18 @@ void TForm1::transferFinished(const TransferResult& result)
     iPole1 = tables.iPole1;
     iPole2 = tables.iPole2;
     iPole3 = tables.iPole3;
-    // The target grid shows the rows the run stored (all of them, or those before an error).
-    if (DM->quTblDst.active()) {
+    // The target grid shows the rows the run stored (all of them, or those before an
+    // error); a grid whose statement was ended for the run can fetch again.
+    QList<db::Query*> reopen = releasedForRun_;
+    releasedForRun_.clear();
+    if (!reopen.contains(&DM->quTblDst))
+        reopen << &DM->quTblDst;
+    for (db::Query* q : reopen) {
+        if (!q->active())
+            continue;
         try {
-            DM->quTblDst.close();
-            DM->quTblDst.open();
+            q->close();
+            q->open();
         } catch (const DbError& e) {
             prompter().error(this, windowTitle(), e.text());
         }

@@ -1,5 +1,6 @@
 #include "db/driver.h"
 #include "db/sqlplaceholders.h"
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -64,6 +65,20 @@ const EngineInfo* engineFor(const QString& driverId)
     std::lock_guard lock(registryMutex);
     auto it = engineRegistry().find(driverId.toUpper());
     return it == engineRegistry().end() ? nullptr : it->second.get();
+}
+
+bool sameOneConnectionDatabase(const ParamList& a, const ParamList& b)
+{
+    const QString id = QStringLiteral("DriverID"), file = QStringLiteral("Database");
+    const EngineInfo* e = engineFor(paramValue(a, id));
+    if (!e || !e->oneConnectionPerDatabase || engineFor(paramValue(b, id)) != e)
+        return false;
+    const QString fa = paramValue(a, file), fb = paramValue(b, file);
+    if (fa == fb)
+        return true;
+    // A file that does not exist (yet) has no canonical path: only the same text names it.
+    const QString ca = QFileInfo(fa).canonicalFilePath(), cb = QFileInfo(fb).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
 }
 
 const EngineInfo* engineForCatalogueName(const QString& driverName)

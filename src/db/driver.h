@@ -145,6 +145,10 @@ const EngineInfo* engineFor(const QString& driverId);
 // The engine a catalogue "DriverName" means (exact case); nullptr for a name no
 // driver declares.
 const EngineInfo* engineForCatalogueName(const QString& driverName);
+// Both parameter sets reach one database of an engine that locks a second
+// connection out: the same file, however its path was typed (relative, through a
+// link, with "." or ".." in it).
+bool sameOneConnectionDatabase(const ParamList& a, const ParamList& b);
 // Every engine of the built-in drivers, ordered by driver identifier.
 QList<EngineInfo> registeredEngines();
 

@@ -32,6 +32,9 @@ public:
     static QString tableOfSelect(const QString& sql);
 
     bool canFetchMore() const override { return cursor_ != nullptr; }
+    // Ends the statement without fetching the rest (an open statement can hold a
+    // read lock on what it reads); the rows fetched so far stay.
+    void releaseCursor() { cursor_.reset(); }
     void connectionDestroyed() override { connection_ = nullptr; }
     void fetchMore() override;
 

@@ -14,15 +14,6 @@ using namespace movaro::db;
 
 namespace {
 
-// Both sides in one database of an engine that locks a second connection out.
-bool sameDatabaseOneConnection(const ParamList& a, const ParamList& b)
-{
-    const QString id = QStringLiteral("DriverID"), file = QStringLiteral("Database");
-    const EngineInfo* e = engineFor(paramValue(a, id));
-    return e && e->oneConnectionPerDatabase && engineFor(paramValue(b, id)) == e
-        && paramValue(a, file) == paramValue(b, file);
-}
-
 std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
 {
     try {
@@ -449,7 +440,7 @@ void TransferEngine::copyRows(TransferResult& r)
     std::unique_ptr<DriverConnection> dstOwn;
     DriverConnection* dst = srcConn.get();
     // Two connections to one SQLite file would lock each other out; one serves both.
-    if (sameDatabaseOneConnection(s_.sourceParams, s_.targetParams)) {
+    if (sameOneConnectionDatabase(s_.sourceParams, s_.targetParams)) {
         for (const QString& st : s_.targetInit)
             if (!s_.sourceInit.contains(st))
                 srcConn->execute(st);

@@ -46,13 +46,16 @@ qint64 scalar(const QString& file, const QString& sql)
 QStringList logLines(QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
 
 struct Window {
-    explicit Window(int rows, const QString& targetExtra = {})
+    explicit Window(int rows, const QString& targetExtra = {}, int targetRows = 0)
         : src(dir.filePath("src.db")), dst(dir.filePath("dst.db"))
     {
         runSqlite(src, QStringLiteral("create table items(id integer, name varchar(20), price double);"
                                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                                       "insert into items select i, 'item ' || i, i / 4.0 from n;").arg(rows));
         runSqlite(dst, "create table items(id integer, name varchar(20), price double" + targetExtra + ");");
+        if (targetRows > 0)
+            runSqlite(dst, QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                          "insert into items select -i, 'old ' || i, 0 from n;").arg(targetRows));
         program = std::make_unique<test::ProgramWindow>(
             dir.path(), QStringLiteral("\uFEFFSrc;;SQLITE;;;Utf8;%1;\r\nDst;;SQLITE;;;Utf8;%2;\r\n").arg(src, dst).toUtf8());
         form = program->form();
@@ -122,6 +125,30 @@ TEST(TransferRun, RunsOffTheWindowThreadWithControlsLocked)
     EXPECT_GT(DM->quTblDst.recordCount(), 0);
     // A locked list that was disabled before the run stays disabled after it.
     EXPECT_TRUE(w.form->ComboBox2->isEnabled());
+}
+
+// Both grids stop after their first packet, so each keeps a statement open on its
+// file while the run writes into the target through a connection of its own.
+TEST(TransferRun, StoresIntoAFilledSqliteTargetWhileBothGridsHoldOpenStatements)
+{
+    Window w(300, {}, 400);
+    qint64 expected = 400;
+    for (const int commit : {0, 100}) {
+        SCOPED_TRACE(commit);
+        ASSERT_TRUE(DM->quTblSrc.active());
+        ASSERT_TRUE(DM->quTblDst.active());
+        EXPECT_GE(DM->quTblDst.recordCount(), 50);
+        EXPECT_TRUE(DM->quTblSrc.canFetchMore());
+        EXPECT_TRUE(DM->quTblDst.canFetchMore());
+        w.form->spnCommitEvery->setValue(commit);
+        w.prompts.shown.clear();
+        w.runToEnd();
+        EXPECT_TRUE(w.prompts.shown.empty()) << w.prompts.texts().join("; ").toStdString();
+        EXPECT_EQ(logLines(w.form->memPriebeh).last(), "End of Transfer.");
+        expected += 300;
+        EXPECT_EQ(scalar(w.dst, "select count(*) from items"), expected);
+        EXPECT_EQ(scalar(w.dst, "select count(*) from items where id > 0"), expected - 400);
+    }
 }
 
 TEST(TransferRun, EmptyMappingLogsStartAndEnd)

@@ -2,7 +2,10 @@
 // and the rules every declaration must keep so that a new engine cannot be half
 // described.
 #include "db/driver.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace movaro::db;
@@ -55,4 +58,28 @@ TEST(EngineInfo, LookupsByCatalogueNameAndIdentifier)
     EXPECT_EQ(engineFor(""), nullptr);
     EXPECT_TRUE(engineFor("SQLite")->oneConnectionPerDatabase);
     EXPECT_FALSE(engineFor("FB")->oneConnectionPerDatabase);
+}
+
+TEST(EngineInfo, OneConnectionDatabaseIsOneFileOfSuchAnEngine)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.db"), b = dir.filePath("b.db");
+    for (const QString& f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto p = [](const char* driver, const QString& file) { return ParamList{{"DriverID", driver}, {"Database", file}}; };
+    struct Case { ParamList x, y; bool same; };
+    const Case cases[] = {
+        {p("SQLite", a), p("sqlite", dir.path() + "/../" + QFileInfo(dir.path()).fileName() + "/a.db"), true},
+        {p("SQLite", a), p("SQLite", b), false},
+        {p("SQLite", dir.filePath("new.db")), p("SQLite", dir.filePath("new.db")), true},
+        {p("SQLite", a), p("FB", a), false},
+        {p("FB", a), p("FB", a), false},  // the server keeps its own locks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(paramValue(c.y, "Database").toStdString());
+        EXPECT_EQ(sameOneConnectionDatabase(c.x, c.y), c.same);
+        EXPECT_EQ(sameOneConnectionDatabase(c.y, c.x), c.same);
+    }
 }

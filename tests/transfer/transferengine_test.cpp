@@ -4,6 +4,8 @@
 #include "transfer/transferengine.h"
 #include "transfer/transferrows.h"
 #include "db/fieldtype.h"
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <thread>
@@ -521,28 +523,38 @@ TEST_F(SqliteTransfer, CommitBatches)
     EXPECT_EQ(rows("select max(id) from t where id < 87")[0][0], Value(80));
 }
 
+// The file is one file however the target's path is typed: a second connection
+// would wait on the source's read lock and fail with "database is locked".
 TEST_F(SqliteTransfer, OneSqliteFileForBothSides)
 {
     numbers("s", 300);
     src->execute("create table t (id integer, val integer)");
+    const QString file = dir.filePath("src.db");
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link.db")));
     TransferSetup s;
-    s.sourceParams = s.targetParams = srcParams;
+    s.sourceParams = srcParams;
     s.targetInit = {"PRAGMA synchronous = OFF"};
     s.sourceSql = "select * from s";
     s.targetTable = "t";
     s.sourceFields = fieldsOf(*src, s.sourceSql);
     s.targetFields = fieldsOf(*src, "select * from t");
     s.mapping = {map(s, "id", "id"), map(s, "val", "val")};
-    for (int batch : {0, 100}) {
-        s.commitEvery = batch;
-        Recorded r = run(s);
-        EXPECT_TRUE(r.result.ok) << r.result.error.toStdString();
+    int runs = 0;
+    for (const QString& typed : {file, dir.path() + "/./src.db", dir.filePath("link.db"), QDir::current().relativeFilePath(file)}) {
+        s.targetParams = {{"DriverID", "SQLite"}, {"Database", typed}};
+        for (int batch : {0, 100}) {
+            SCOPED_TRACE(typed.toStdString() + " commit " + std::to_string(batch));
+            s.commitEvery = batch;
+            Recorded r = run(s);
+            EXPECT_TRUE(r.result.ok) << r.result.error.toStdString();
+            ++runs;
+        }
     }
     auto c = src->query("select count(*), sum(val) from t");
     Row row;
     ASSERT_TRUE(c->fetch(row));
-    EXPECT_EQ(row[0], Value(600));
-    EXPECT_EQ(row[1], Value(2 * 451500));
+    EXPECT_EQ(row[0], Value(runs * 300));
+    EXPECT_EQ(row[1], Value(runs * 451500));
 }
 
 TEST_F(SqliteTransfer, LargeValuesAreReadAheadByBytesAndLoggedByTheirBeginning)
