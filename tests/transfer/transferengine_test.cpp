@@ -527,7 +527,7 @@ TEST_F(SqliteTransfer, CommitBatches)
 // would wait on the source's read lock and fail with "database is locked".
 TEST_F(SqliteTransfer, OneSqliteFileForBothSides)
 {
-    numbers("s", 300);
+    numbers("s", 3000);  // more than the run reads ahead: the read stays open
     src->execute("create table t (id integer, val integer)");
     const QString file = dir.filePath("src.db");
     ASSERT_TRUE(QFile::link(file, dir.filePath("link.db")));
@@ -553,8 +553,8 @@ TEST_F(SqliteTransfer, OneSqliteFileForBothSides)
     auto c = src->query("select count(*), sum(val) from t");
     Row row;
     ASSERT_TRUE(c->fetch(row));
-    EXPECT_EQ(row[0], Value(runs * 300));
-    EXPECT_EQ(row[1], Value(runs * 451500));
+    EXPECT_EQ(row[0], Value(runs * 3000));
+    EXPECT_EQ(row[1], Value(runs * 45015000));
 }
 
 TEST_F(SqliteTransfer, LargeValuesAreReadAheadByBytesAndLoggedByTheirBeginning)
