@@ -32,8 +32,10 @@ CallWatch::~CallWatch()
 
 CallWatch::Scope::Scope(CallWatch& w) : w_(w)
 {
-    if (w_.depth_++ == 0)
+    if (w_.depth_++ == 0) {
+        w_.callNumber_.fetch_add(1, std::memory_order_acq_rel);
         w_.callStartMs_.store(nowMs(), std::memory_order_release);
+    }
 }
 
 CallWatch::Scope::~Scope()
@@ -44,9 +46,14 @@ CallWatch::Scope::~Scope()
 
 void CallWatch::interrupt()
 {
+    // Only the call running now: asked between calls, a cancel would end the
+    // session's next, innocent statement instead.
+    if (!callStartMs_.load(std::memory_order_acquire))
+        return;
+    const quint64 call = callNumber_.load(std::memory_order_acquire);
     {
         std::lock_guard lock(mutex_);
-        interruptAsked_ = true;
+        interruptCall_ = call;
     }
     wake_.notify_all();
 }
@@ -84,19 +91,24 @@ void CallWatch::loop()
         if (quit_ || cutFor_.load(std::memory_order_relaxed))
             continue;
         const qint64 start = callStartMs_.load(std::memory_order_acquire);
-        if (interruptAsked_) {
-            interruptAsked_ = false;
-            if (!start)
+        if (interruptCall_) {
+            const quint64 call = interruptCall_;
+            interruptCall_ = 0;
+            const auto stillRunning = [&] {
+                return callStartMs_.load(std::memory_order_acquire) &&
+                       callNumber_.load(std::memory_order_acquire) == call;
+            };
+            if (!stillRunning())
                 continue;
             lock.unlock();
             if (actions_.cancel)
                 actions_.cancel();
             // A live server ends the statement and answers; a silent one is cut off.
             const qint64 deadline = nowMs() + kGrace.count();
-            while (callStartMs_.load(std::memory_order_acquire) == start && nowMs() < deadline)
+            while (stillRunning() && nowMs() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             lock.lock();
-            if (callStartMs_.load(std::memory_order_acquire) == start && !quit_) {
+            if (stillRunning() && !quit_) {
                 cutFor_.store(int(DbError::Kind::Interrupted), std::memory_order_release);
                 lock.unlock();
                 if (actions_.cut)

@@ -69,11 +69,12 @@ private:
     Actions actions_;
     int depth_ = 0;                      // the session's own thread only
     std::atomic<qint64> callStartMs_{0}; // 0: no call running
+    std::atomic<quint64> callNumber_{0}; // counts calls, so an interrupt ends only the call it was meant for
     std::atomic<int> cutFor_{0};         // 0, or the DbError::Kind the cut stands for
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool interruptAsked_ = false;
+    quint64 interruptCall_ = 0;          // the call interrupt() was asked to end; 0: none
     bool quit_ = false;
     std::thread thread_;
 };

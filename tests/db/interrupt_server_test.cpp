@@ -52,8 +52,12 @@ TEST_P(Interrupt, EndsARunningStatementAndTheSessionGoesOn)
 {
     const Engine& e = *GetParam();
     auto c = connectTo(e.params());
-    c->interrupt();  // nothing runs: nothing happens
-    EXPECT_EQ(scalarInt(*c, "SELECT 1" + QString(e.params().front().second == "FB" ? " FROM RDB$DATABASE" : "")), 1);
+    // Asked between statements, nothing happens: the next statement must not be
+    // the one cancelled (a watch that acts a moment later would hit it).
+    for (int i = 0; i < 20; ++i) {
+        c->interrupt();
+        EXPECT_EQ(scalarInt(*c, "SELECT 1" + QString(e.params().front().second == "FB" ? " FROM RDB$DATABASE" : "")), 1);
+    }
 
     QElapsedTimer clock;
     std::thread other([&] {
