@@ -32,16 +32,7 @@ namespace {
 using test::pick;
 using test::runSqlite;
 
-// A scalar of a statement on an SQLite file.
-qint64 scalar(const QString& file, const QString& sql)
-{
-    Connection c;
-    c.setParam("DriverID", "SQLite");
-    c.setParam("Database", file);
-    Row r;
-    auto cur = c.session().query(sql);
-    return cur->fetch(r) ? r[0].toInt64() : -1;
-}
+const auto scalar = test::sqliteScalar;
 
 QStringList logLines(QPlainTextEdit* e) { return e->toPlainText().split(QLatin1Char('\n')); }
 

@@ -2,6 +2,7 @@
 // writes is copied whole, and set-up errors, run errors and bad arguments end
 // with a non-zero status and a message naming what is wrong.
 #include "db/connection.h"
+#include "support/programwindow.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,15 +26,7 @@ Outcome runCli(const QStringList& args)
             QString::fromUtf8(p.readAllStandardError())};
 }
 
-qint64 scalar(const QString& file, const QString& sql)
-{
-    Connection c;
-    c.setParam("DriverID", "SQLite");
-    c.setParam("Database", file);
-    Row r;
-    auto cur = c.session().query(sql);
-    return cur->fetch(r) ? r[0].toInt64() : -1;
-}
+const auto scalar = movaro::test::sqliteScalar;
 
 class Demo : public ::testing::Test {
 protected:

@@ -85,14 +85,19 @@ void runSqlite(const QString& file, const QString& script)
     c.session().execute(script);
 }
 
-qint64 sqliteCount(const QString& file, const QString& table)
+qint64 sqliteScalar(const QString& file, const QString& sql)
 {
     db::Connection c;
     c.setParam(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
     c.setParam(QStringLiteral("Database"), file);
-    auto cur = c.session().query(QStringLiteral("select count(*) from ") + table);
+    auto cur = c.session().query(sql);
     db::Row r;
     return cur->fetch(r) ? r[0].toInt64() : -1;
+}
+
+qint64 sqliteCount(const QString& file, const QString& table)
+{
+    return sqliteScalar(file, QStringLiteral("select count(*) from ") + table);
 }
 
 } // namespace movaro::test

@@ -36,6 +36,8 @@ void selectItem(QListWidget* l, const QString& text);
 
 // Runs a script on an SQLite file (created when missing).
 void runSqlite(const QString& file, const QString& script);
+// The first column of a statement's first row on an SQLite file as an integer; -1 without a row.
+qint64 sqliteScalar(const QString& file, const QString& sql);
 // select count(*) of a table in an SQLite file.
 qint64 sqliteCount(const QString& file, const QString& table);
 
