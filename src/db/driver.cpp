@@ -42,14 +42,6 @@ void ensureBuiltins()
 }
 } // namespace
 
-QStringList Driver::driverIds() const
-{
-    QStringList ids;
-    for (const EngineInfo& e : engines())
-        ids << e.driverId;
-    return ids;
-}
-
 void registerDriver(std::shared_ptr<Driver> driver)
 {
     std::lock_guard lock(registryMutex);

@@ -126,7 +126,6 @@ public:
     virtual ~Driver() = default;
     virtual QList<EngineInfo> engines() const = 0;
     virtual std::unique_ptr<DriverConnection> connect(const ParamList& params) = 0;
-    QStringList driverIds() const;
 };
 
 // Registry of the drivers built into the program.
