@@ -5,7 +5,7 @@
 
 namespace movaro {
 
-QString sMain_Lng();          // main window, 74 rows
+QString sMain_Lng();          // main window: the 74 specified rows, then the added texts
 QString sServerNameU_Lng();   // server catalogue dialog, 17 rows
 QString sPrVyraz_Lng();       // add-expression dialog, 8 rows
 
