@@ -1,6 +1,6 @@
 #include "ui/grid/qncellpainter.h"
 #include "db/dataset.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "ui/grid/qnsupergrid.h"
 #include <QApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 // Sorting by a title click and fitting columns to their contents.
 #include "db/dataset.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/dberror.h"
 #include "db/query.h"
 #include "ui/grid/qnheaders.h"

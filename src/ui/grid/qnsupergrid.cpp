@@ -1,6 +1,6 @@
 #include "ui/grid/qnsupergrid.h"
 #include "db/dataset.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "ui/grid/qncellpainter.h"
 #include "ui/grid/qnheaders.h"
 #include "ui/grid/qnrowloader.h"
@@ -95,7 +95,7 @@ void TQnSuperGrid::setModel(QAbstractItemModel* model)
     if (loader_)
         loader_->cancel();
     QTableView::setModel(model);
-    model_ = qobject_cast<db::DataSetModel*>(model);
+    model_ = qobject_cast<DataSetModel*>(model);
     columnFields_.clear();
     columnsForOpenDataSet_ = false;
     columns_->clear();
@@ -114,7 +114,7 @@ void TQnSuperGrid::setModel(QAbstractItemModel* model)
         });
     }
     if (model_)
-        connect(model_, &db::DataSetModel::currentRowChanged, this, &TQnSuperGrid::followDataSetCursor);
+        connect(model_, &DataSetModel::currentRowChanged, this, &TQnSuperGrid::followDataSetCursor);
     modelWasReset();
 }
 

@@ -12,13 +12,11 @@
 #include <QTableView>
 #include <array>
 
-namespace movaro::db {
-class DataSet;
-class DataSetModel;
-}
+namespace movaro::db { class DataSet; }
 
 namespace movaro {
 
+class DataSetModel;
 class TQnTitleHeader;
 class TQnIndicatorHeader;
 
@@ -49,7 +47,7 @@ public:
     // The grid shows a DataSetModel; any other model is shown plainly (no columns,
     // no sorting), as is a model without an open data set.
     void setModel(QAbstractItemModel* model) override;
-    db::DataSetModel* dataSetModel() const { return model_; }
+    DataSetModel* dataSetModel() const { return model_; }
     db::DataSet* dataSet() const;
     // True when the grid has a data set model whose data set is open: everything
     // that touches data does nothing otherwise.
@@ -153,7 +151,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    friend class TQnTitleHeader;
+    friend class DataSetModel;
+class TQnTitleHeader;
     friend class TQnIndicatorHeader;
     friend class TQnCellDelegate;
 
@@ -166,7 +165,7 @@ private:
     void showMessage(const QString& text);
     void paintCorner(QWidget* corner);
 
-    db::DataSetModel* model_ = nullptr;
+    DataSetModel* model_ = nullptr;
     TQnColumns* columns_;
     TQnTitleHeader* titleHeader_;
     TQnIndicatorHeader* indicatorHeader_;
