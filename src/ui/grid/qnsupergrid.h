@@ -151,8 +151,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    friend class DataSetModel;
-class TQnTitleHeader;
+    friend class TQnTitleHeader;
     friend class TQnIndicatorHeader;
     friend class TQnCellDelegate;
 
