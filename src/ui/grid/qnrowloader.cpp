@@ -47,7 +47,7 @@ void TQnRowLoader::step()
 {
     if (!running_)
         return;
-    if (!ds_->active()) {
+    if (!ds_->active() || (progress_ && progress_->wasCanceled())) {
         finish(false);
         return;
     }
