@@ -7,6 +7,7 @@
 #include "ui/prompter.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -115,6 +116,10 @@ void TQnSuperGrid::setModel(QAbstractItemModel* model)
     }
     if (model_)
         connect(model_, &DataSetModel::currentRowChanged, this, &TQnSuperGrid::followDataSetCursor);
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &TQnSuperGrid::announceRowCount);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &TQnSuperGrid::announceRowCount);
+    }
     modelWasReset();
 }
 
@@ -143,6 +148,27 @@ void TQnSuperGrid::modelWasReset()
         followDataSetCursor(ds->currentIndex());
     indicatorHeader_->updateGeometry();
     updateGeometries();
+    announceRowCount();
+}
+
+QString TQnSuperGrid::rowCountText() const
+{
+    const db::DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return {};
+    QString text = QLocale().toString(ds->recordCount());
+    if (ds->canFetchMore())
+        text += QLatin1Char('+');
+    return text;
+}
+
+void TQnSuperGrid::announceRowCount()
+{
+    const QString text = rowCountText();
+    if (text == lastRowCountText_)
+        return;
+    lastRowCountText_ = text;
+    emit rowCountChanged(text);
 }
 
 void TQnSuperGrid::rebuildColumnsIfNeeded()

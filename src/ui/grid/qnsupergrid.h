@@ -136,6 +136,10 @@ public:
     bool showNullMarker() const { return showNullMarker_; }
     void setShowNullMarker(bool on);
 
+    // The rows the grid holds: "1 250+" while more wait on the server, "5 000"
+    // once every row is here.
+    QString rowCountText() const;
+
     // The rectangle of a title cell (`column` position) in grid coordinates.
     QRect titleRect(int column) const;
 
@@ -144,6 +148,8 @@ signals:
     void titleClicked(TColumn* column);
     // A sort finished (or was cancelled, failed or refused): the arrow shows the state.
     void sortDone();
+    // The number of rows held changed (rowCountText()).
+    void rowCountChanged(const QString& text);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -162,6 +168,7 @@ private:
     void applyFonts();
     void applyColumnLook();
     void showMessage(const QString& text);
+    void announceRowCount();
     void paintCorner(QWidget* corner);
 
     DataSetModel* model_ = nullptr;
@@ -195,6 +202,7 @@ private:
     QStringList columnFields_;
     bool columnsForOpenDataSet_ = false;
     bool followingCursor_ = false;
+    QString lastRowCountText_;
 };
 
 } // namespace movaro
