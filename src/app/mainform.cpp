@@ -363,8 +363,8 @@ void TForm1::FormShow()
         DBGrid1->setModel(&DM->dsTblSrc);
         DBGrid2->setModel(&DM->dsTblDst);
         // Queued: a failure met while painting a grid is shown after the paint.
-        for (db::DataSetModel* m : {&DM->dsTblSrc, &DM->dsTblDst})
-            connect(m, &db::DataSetModel::errorOccurred, this,
+        for (DataSetModel* m : {&DM->dsTblSrc, &DM->dsTblDst})
+            connect(m, &DataSetModel::errorOccurred, this,
                     [this](const QString& text) { prompter().error(this, windowTitle(), text); }, Qt::QueuedConnection);
     }
     // A missing catalogue is not reported: the lists stay empty. One that is
