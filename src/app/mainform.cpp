@@ -408,8 +408,12 @@ void TForm1::Koniec1Click() { close(); }
 
 void TForm1::MovaroPomocnik1Click()
 {
-    const QString doc = programFile(sLngType == QLatin1String("sk") ? QStringLiteral("Movaro_sk.pdf")
-                                                                    : QStringLiteral("Movaro_en.pdf"));
+    const QString name = sLngType == QLatin1String("sk") ? QStringLiteral("Movaro_sk.pdf") : QStringLiteral("Movaro_en.pdf");
+    // The build writes the guides beside the executable; a program folder moved
+    // elsewhere by MOVARO_HOME may hold copies of its own, which then win.
+    QString doc = programFile(name);
+    if (!QFileInfo::exists(doc))
+        doc = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     // Nothing happens, and nothing is said, when the document is missing.
     if (QFileInfo::exists(doc))
         prompter().openDocument(doc);
