@@ -5,7 +5,9 @@
 
 namespace movaro {
 
-QString sMain_Lng();          // main window: the 74 specified rows, then the added texts
+// Each starts with the rows of the program's documents; rows for texts added
+// since follow them.
+QString sMain_Lng();          // main window, 74 rows
 QString sServerNameU_Lng();   // server catalogue dialog, 17 rows
 QString sPrVyraz_Lng();       // add-expression dialog, 8 rows
 

@@ -1,6 +1,6 @@
 // The table model over a data set, in a real view.
 #include "db/connection.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/memtable.h"
 #include "db/query.h"
 #include <QAbstractItemModelTester>
@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace movaro;
 using namespace movaro::db;
 
 namespace {

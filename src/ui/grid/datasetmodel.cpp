@@ -1,8 +1,10 @@
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/valuepreview.h"
 #include <exception>
 
-namespace movaro::db {
+namespace movaro {
+
+using namespace db;
 
 void DataSetModel::report(const QString& text) const
 {
@@ -233,4 +235,4 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
     }
 }
 
-} // namespace movaro::db
+} // namespace movaro

@@ -5,16 +5,16 @@
 #include "db/dataset.h"
 #include <QAbstractTableModel>
 
-namespace movaro::db {
+namespace movaro {
 
-class DataSetModel : public QAbstractTableModel, private DataSetObserver {
+class DataSetModel : public QAbstractTableModel, private db::DataSetObserver {
     Q_OBJECT
 public:
     explicit DataSetModel(QObject* parent = nullptr);
     ~DataSetModel() override;
 
-    void setDataSet(DataSet* ds);
-    DataSet* dataSet() const { return ds_; }
+    void setDataSet(db::DataSet* ds);
+    db::DataSet* dataSet() const { return ds_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,8 +46,8 @@ private:
     template <typename F>
     bool guarded(F&& f) const;
     mutable QString lastError_;
-    void dataSetEvent(DataSet* ds, DataSetObserver::Event ev) override;
-    DataSet* ds_ = nullptr;
+    void dataSetEvent(db::DataSet* ds, db::DataSetObserver::Event ev) override;
+    db::DataSet* ds_ = nullptr;
     int rows_ = 0;
     int cols_ = 0;
     bool readOnly_ = false;
@@ -56,4 +56,4 @@ private:
     QHash<int, QString> titles_;
 };
 
-} // namespace movaro::db
+} // namespace movaro
