@@ -121,7 +121,11 @@ const sMain_Lng: string =
   '107;rsKontrolaAjTak;Form1;TAResStr;Spustiť aj tak;Run anyway;'+ CRLF +
   '108;rsKontrolaZrusit;Form1;TAResStr;Zrušiť;Cancel;'+ CRLF +
   '109;rsKontrolaZavriet;Form1;TAResStr;Zavrieť;Close;'+ CRLF +
-  '110;btnCheckMapping;Form1;TSpeedButton.Hint;Skontrolovať mapovanie;Check the mapping;';
+  '110;btnCheckMapping;Form1;TSpeedButton.Hint;Skontrolovať mapovanie;Check the mapping;'+ CRLF +
+  '111;rsRiadokVynechany;Form1;TAResStr;Zdrojový riadok %1 vynechaný, zapísaný do súboru vynechaných riadkov: %2;Source row %1 skipped, written to the reject file: %2;'+ CRLF +
+  '112;chkRejectFile;Form1;TCheckBox;Chybné riadky vynechať do:;Skip bad rows into:;'+ CRLF +
+  '113;edtRejectFile;Form1;TSpeedButton.Hint;Súbor CSV pre vynechané riadky;CSV file of the skipped rows;'+ CRLF +
+  '114;btnRejectFile;Form1;TSpeedButton.Hint;Vybrať súbor pre vynechané riadky;Choose the file of the skipped rows;';
 
 implementation
 
