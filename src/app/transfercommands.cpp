@@ -30,7 +30,7 @@ QToolButton* stopButton(const char* name)
     auto* b = new QToolButton;
     b->setObjectName(QLatin1String(name));
     b->setText(QStringLiteral("Stop"));
-    b->setToolTip(QStringLiteral("Stop"));
+    b->setToolTip(QStringLiteral("Stop the transfer after the row it is on"));
     b->setIcon(QApplication::style()->standardIcon(QStyle::SP_MediaStop));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
@@ -119,6 +119,8 @@ void TForm1::btnRunClick()
     s.commitEvery = commitEvery;
     s.startText = GetResStr(QStringLiteral("rsStartPrevodu"), ResStr);
     s.endText = GetResStr(QStringLiteral("rsKoniecPrevodu"), ResStr);
+    // A copy: the run reads it on its own thread while the language may change.
+    s.texts = [messages = ResStr](const QString& name) { return GetResStr(name, messages); };
 
     // A grid's unfinished statement on the target's file holds a read lock there,
     // and the run's commit would wait for it until "database is locked". The grid

@@ -5,6 +5,7 @@
 // the target engine's bulk path in commit batches), so it can run on a worker
 // thread while the window's own queries stay as they are.
 #include "transfer/transferplan.h"
+#include "transfer/runmessages.h"
 #include "db/driver.h"
 #include <atomic>
 #include <mutex>
@@ -34,6 +35,7 @@ struct TransferSetup {
     bool rowLog = true;             // the per-row "[NAME]=value" lines
     QString startText;              // rsStartPrevodu
     QString endText;                // rsKoniecPrevodu
+    RunTexts texts;                 // the run's other messages; empty: English
 };
 
 struct TransferResult {
@@ -76,6 +78,7 @@ public:
     TransferResult run();
 
 private:
+    QString text(const char* name) const;  // a run message in the run's language
     class Writer;
     class Interrupter;
     void emitLines(QStringList& lines);
