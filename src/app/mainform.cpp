@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include "ui/grid/qnsupergrid.h"
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,13 +62,10 @@ QToolButton* toolButton(const char* name, const QString& text, const QString& hi
     return b;
 }
 
-QTableView* dataGrid(const char* name)
+TQnSuperGrid* dataGrid(const char* name)
 {
-    auto* g = named(new QTableView, name);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-    g->setAlternatingRowColors(true);
+    auto* g = named(new TQnSuperGrid, name);
+    g->setOptions(dgEditing | dgRowSelect | dgTitleClick);
     return g;
 }
 
@@ -275,6 +273,9 @@ QWidget* TForm1::buildTransferTab()
     Label8 = label("Label8", QStringLiteral("0/0"));
     Label1 = label("Label1", QStringLiteral("Priebeh:"));
     Label3 = label("Label3", QStringLiteral("0/0"));
+    // Unnamed: they show numbers, which the language table must not collect or set.
+    lblRowCountSrc = new QLabel;
+    lblRowCountDst = new QLabel;
     grpSqlTextSrc = named(new QGroupBox(QStringLiteral("SqlText pre Zdrojovú Tabuľku")), "grpSqlTextSrc");
     grpSqlTextDst = named(new QGroupBox(QStringLiteral("SqlText pre Cieľovú Tabuľku")), "grpSqlTextDst");
     memSQLTextSrc = named(new QPlainTextEdit(QStringLiteral("select * from tab1")), "memSQLTextSrc");
@@ -285,8 +286,9 @@ QWidget* TForm1::buildTransferTab()
         mem->setMaximumHeight(70);
         l->addWidget(mem);
     }
-    for (auto [grp, grid, l1, l2, sql] : {std::tuple{GroupBox4, DBGrid1, Label7, Label8, grpSqlTextSrc},
-                                          std::tuple{GroupBox5, DBGrid2, Label1, Label3, grpSqlTextDst}}) {
+    for (auto [grp, grid, l1, l2, sql, count] :
+         {std::tuple{GroupBox4, DBGrid1, Label7, Label8, grpSqlTextSrc, lblRowCountSrc},
+          std::tuple{GroupBox5, DBGrid2, Label1, Label3, grpSqlTextDst, lblRowCountDst}}) {
         auto* l = new QVBoxLayout(grp);
         l->addWidget(sql);
         l->addWidget(grid, 1);
@@ -294,6 +296,8 @@ QWidget* TForm1::buildTransferTab()
         row->addWidget(l1);
         row->addWidget(l2);
         row->addStretch();
+        row->addWidget(count);
+        connect(grid, &TQnSuperGrid::rowCountChanged, count, &QLabel::setText);
         l->addLayout(row);
         gl->addWidget(grp);
     }
