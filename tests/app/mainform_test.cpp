@@ -99,10 +99,10 @@ TEST(MainWindow, ControlsCarryTheirNamesAndInitialTexts)
 TEST(MainWindow, MessageListAtCreation)
 {
     TForm1 f;
-    // The six of the program's documents first; the run's own messages follow.
+    // The six specified messages, then those of the texts added beyond them.
     ASSERT_GT(f.ResStr.size(), 6);
+    EXPECT_EQ(f.ResStr[6].Name, "rsKontrolaChyba");
     EXPECT_EQ(f.ResStr[0].Name, "rsTietoPolozkyNieSuRovnakehoTypu");
-    EXPECT_EQ(f.ResStr[6].Name, "rsRunConnectingSource");
     EXPECT_EQ(f.ResStr[2].Value, "Cfg save to:");
     EXPECT_EQ(f.ResStr[3].Value, QString::fromUtf8("Chcete skutočne zmazať  cieľovú tabuľku \"%s\" !!!"));
     EXPECT_EQ(f.ResStr[5].Name, "rsKoniecPrevodu");

@@ -17,6 +17,7 @@
 #include "transfer/runmessages.h"
 #include "ui/lang/formcomponents.h"
 #include "ui/lang/localizedform.h"
+#include "ui/lang/lngapply.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -156,6 +158,9 @@ void collect(QObject* o, QWidget* window, QList<Shown>& out)
     } else if (auto* c = qobject_cast<QComboBox*>(o)) {
         for (int i = 0; i < c->count(); ++i)
             add(QStringLiteral("item %1").arg(i), {}, c->itemText(i));
+    } else if (auto* l = qobject_cast<QListWidget*>(o)) {
+        for (int i = 0; i < l->count(); ++i)
+            add(QStringLiteral("item %1").arg(i), {}, l->item(i)->text());
     } else if (auto* s = qobject_cast<QSpinBox*>(o)) {
         add(QStringLiteral("prefix"), {}, s->prefix());
         add(QStringLiteral("suffix"), {}, s->suffix());
@@ -254,14 +259,34 @@ TEST(SlovakEverywhere, NoWindowTextOrMessageStaysEnglish)
     TForm1* main = p.program.form();
     QStringList report;
 
-    // The main window switches in place; its progress tab and Stop buttons included.
-    main->btn1Click();
-    const QList<Shown> mainEnglish = shownTexts(main);
-    const TAResStr mainMessagesEnglish = main->ResStr;
-    main->btn2Click();
-    report << sameTexts(mainEnglish, shownTexts(main));
-    report << sameMessages(main->objectName(), mainMessagesEnglish, main->ResStr);
-    EXPECT_GT(mainEnglish.size(), 60);  // the walk reached the window's controls
+    // The main window switches in place; its progress tab and Stop buttons
+    // included, and the boxes it opens: the mapping check on demand and before a
+    // run (an empty mapping gives it something to say).
+    QList<Shown> texts[2];
+    TAResStr messages[2];
+    const QString languages[2] = {QStringLiteral("cz"), QStringLiteral("sk")};
+    for (int i = 0; i < 2; ++i) {
+        switchLanguage(*main, languages[i]);
+        texts[i] = shownTexts(main);
+        messages[i] = main->ResStr;
+        int boxes = 0;
+        p.prompts.onExec = [&](QDialog* d) {
+            d->show();
+            for (Shown& s : shownTexts(d)) {
+                s.path = QStringLiteral("box %1/").arg(boxes) + s.path;
+                texts[i] << s;
+            }
+            ++boxes;
+            return int(QDialog::Rejected);
+        };
+        main->btnCheckMapping->click();
+        main->btnRun->click();
+        EXPECT_EQ(boxes, 2);
+        p.prompts.onExec = nullptr;
+    }
+    report << sameTexts(texts[0], texts[1]);
+    report << sameMessages(main->objectName(), messages[0], messages[1]);
+    EXPECT_GT(texts[0].size(), 60);  // the walk reached the window's controls
 
     // Dialogs take the language when they are shown.
     struct Dialog {
@@ -276,10 +301,9 @@ TEST(SlovakEverywhere, NoWindowTextOrMessageStaysEnglish)
     };
     for (const Dialog& d : dialogs) {
         SCOPED_TRACE(d.name);
-        QList<Shown> texts[2];
-        TAResStr messages[2];
-        const QString languages[2] = {QStringLiteral("cz"), QStringLiteral("sk")};
         for (int i = 0; i < 2; ++i) {
+            texts[i].clear();
+            messages[i].clear();
             sLngType = languages[i];
             std::unique_ptr<QDialog> dialog = d.make();
             dialog->show();
