@@ -257,8 +257,18 @@ void TQnSuperGrid::setOptions(TDBGridOptions o)
 
 bool TQnSuperGrid::isMultiSelectedRow(int row) const
 {
-    return (options_ & dgMultiSelect) && selectionModel() && model() && row >= 0
-           && selectionModel()->isRowSelected(row, QModelIndex());
+    if (!(options_ & dgMultiSelect) || !selectionModel() || !model() || row < 0
+        || !selectionModel()->isRowSelected(row, QModelIndex()))
+        return false;
+    // A plain click selects the row it makes current; that row alone is just the
+    // current record, not a multi-selection.
+    if (row != currentIndex().row())
+        return true;
+    int rows = 0;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        if ((rows += r.height()) > 1)
+            return true;
+    return false;
 }
 
 int TQnSuperGrid::indicatorFor(int row) const
