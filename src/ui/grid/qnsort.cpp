@@ -75,7 +75,16 @@ void TQnSuperGrid::DblClick(const QPoint& viewportPos, bool onTitleRow)
 {
     if (!checkDBPrerequisites())
         return;
-    const int section = titleHeader_->logicalIndexAt(viewportPos.x());
+    int section = titleHeader_->logicalIndexAt(viewportPos.x());
+    // On the edge between two titles (where the mouse resizes a column) the pair of
+    // clicks means the column left of the edge.
+    if (onTitleRow && section >= 0 && viewportPos.x() - titleHeader_->sectionViewportPosition(section) < 4) {
+        for (int v = titleHeader_->visualIndex(section) - 1; v >= 0; --v)
+            if (!titleHeader_->isSectionHidden(titleHeader_->logicalIndex(v))) {
+                section = titleHeader_->logicalIndex(v);
+                break;
+            }
+    }
     TColumn* c = columns_->bySection(section);
     if (!c)
         return;
