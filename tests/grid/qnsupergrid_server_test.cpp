@@ -21,14 +21,27 @@ struct ServerGrid {
             con.setParam(name, value);
         pid = test::scalarInt(con.session(), QStringLiteral("select pg_backend_pid()"));
         q.setConnection(&con);
-        q.setSQL(QStringLiteral("select g as id, 'name ' || ((g * 7919) %% %1) as name from generate_series(1, %1) g")
-                     .arg(rows).replace(QLatin1String("%%"), QLatin1String("%")));
+        // A table, so that the engine can count its rows while the grid fetches.
+        con.session().execute(QStringLiteral("drop table if exists qn_grid_rows"));
+        con.session().execute(QStringLiteral("create table qn_grid_rows as select g as id, 'name ' || ((g::bigint * 7919) %% %1) "
+                                             "as name from generate_series(1, %1) g")
+                                  .arg(rows).replace(QLatin1String("%%"), QLatin1String("%")));
+        q.setSQL(QStringLiteral("select * from qn_grid_rows"));
         q.open();
         model.setDataSet(&q);
         grid.setModel(&model);
         grid.resize(400, 300);
         grid.show();
         QApplication::processEvents();
+    }
+    ~ServerGrid()
+    {
+        grid.setModel(nullptr);
+        q.close();
+        try {
+            test::connectTo(test::pgParams())->execute(QStringLiteral("drop table if exists qn_grid_rows"));
+        } catch (...) {
+        }
     }
     bool waitForSort()
     {
@@ -52,6 +65,12 @@ TEST(QnSuperGridServer, SortingAServerQueryLoadsEveryRowFirst)
 {
     ServerGrid g(200000);
     ASSERT_TRUE(g.q.canFetchMore());
+    // The engine's count comes back on its own; the grid shows fetched and total.
+    QElapsedTimer t;
+    t.start();
+    while (g.model.totalRowCount() < 0 && t.elapsed() < 60000)
+        QTest::qWait(20);
+    EXPECT_EQ(g.grid.rowCountText(), QLocale().toString(g.q.recordCount()) + " / " + QLocale().toString(200000));
     g.grid.TitleClick(g.grid.Columns()[1]);
     ASSERT_NE(g.grid.rowLoader(), nullptr);
     ASSERT_TRUE(g.waitForSort());

@@ -116,6 +116,8 @@ void TQnSuperGrid::setModel(QAbstractItemModel* model)
     }
     if (model_)
         connect(model_, &DataSetModel::currentRowChanged, this, &TQnSuperGrid::followDataSetCursor);
+    if (model_)
+        connect(model_, &DataSetModel::totalRowCountChanged, this, &TQnSuperGrid::announceRowCount);
     if (model) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &TQnSuperGrid::announceRowCount);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &TQnSuperGrid::announceRowCount);
@@ -156,10 +158,12 @@ QString TQnSuperGrid::rowCountText() const
     const db::DataSet* ds = dataSet();
     if (!ds || !ds->active())
         return {};
-    QString text = QLocale().toString(ds->recordCount());
-    if (ds->canFetchMore())
-        text += QLatin1Char('+');
-    return text;
+    const QLocale locale;
+    QString text = locale.toString(ds->recordCount());
+    if (!ds->canFetchMore())
+        return text;
+    const qint64 total = model_ ? model_->totalRowCount() : -1;
+    return total > ds->recordCount() ? text + QStringLiteral(" / ") + locale.toString(total) : text + QLatin1Char('+');
 }
 
 void TQnSuperGrid::announceRowCount()
