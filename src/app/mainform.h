@@ -26,6 +26,7 @@ namespace db { class Query; }
 class TQnSuperGrid;
 class TransferRunner;
 struct TransferResult;
+struct TransferSetup;
 
 // Re-entry guard of RefreshTable.
 extern bool bNevolajMaDvaKrat;
@@ -174,10 +175,27 @@ public:
     QToolButton* btnStopPriebeh = nullptr;   // on the progress tab
     QLabel* lblCommitEvery = nullptr;
     QSpinBox* spnCommitEvery = nullptr;      // rows per committed batch; 0: each row on its own
+    // On a bad row: stop (unchecked) or skip it into the reject file.
+    QCheckBox* chkRejectFile = nullptr;
+    QLineEdit* edtRejectFile = nullptr;
+    QToolButton* btnRejectFile = nullptr;    // chooses the file
+    // The reject file of the next run (saved as RejectFile); empty: a bad row stops it.
+    QString rejectFile;
+    // The file a run writes skipped rows to, from the two controls; empty when off.
+    QString rejectFileOfRun() const;
     TransferRunner* transferRunner = nullptr;
     // The run tables of the last run, per mapping entry: source field (or
     // constant) index, target field index, conversion code.
     QList<qint32> iPole1, iPole2, iPole3;
+
+    // -- mapping check (mappingcheckdialog.cpp)
+    QToolButton* btnCheckMapping = nullptr;  // on the mapping panel
+    // The run's set-up from the window's sides, mapping and settings.
+    TransferSetup currentTransferSetup();
+    // Checks the mapping and shows what it found. Before a run the list is shown
+    // only when there is something in it, and the answer says whether to run;
+    // on demand it is always shown.
+    bool showMappingCheck(const TransferSetup& s, bool beforeRun);
 
 public slots:
     void cmbServerNameSrcChange();
@@ -202,6 +220,8 @@ public slots:
     void btnRunClick();
     void btnRunPriebehClick();
     void btnStopClick();
+    void btnCheckMappingClick();
+    void btnRejectFileClick();
     void btnSaveClick();
     void btnOpenClick();
     void btnDeleteClick();
@@ -224,6 +244,10 @@ private:
     void setTransferRunning(bool running);
     void transferFinished(const TransferResult& result);
     QList<QPair<QObject*, bool>> enabledBeforeRun_;
+    // A line the next run's log starts with (the restored configuration).
+    QString runPreface_;
+    // "... was restored from <file>" for the progress tab's Run and Delete.
+    QString restoredLine() const;
     // Grids whose open statement was ended for a run: shown again after it.
     QList<db::Query*> releasedForRun_;
     void connectConfigCommands();
