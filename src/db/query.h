@@ -5,6 +5,7 @@
 // statement reads ("select * from T", or the single FROM table of a typed SELECT).
 #include "db/connection.h"
 #include "db/dataset.h"
+#include <optional>
 
 namespace movaro::db {
 
@@ -46,7 +47,8 @@ protected:
     void doDeleteRow(const Row& values) override;
 
 private:
-    void locator(const Row& values, QStringList* cols, Row* vals);
+    // The row's key values (or all its comparable values) for a change made on `s`.
+    void locator(DriverConnection& s, const Row& values, QStringList* cols, Row* vals);
     void requireTable(const char* what) const;
 
     Connection* connection_ = nullptr;
@@ -55,7 +57,7 @@ private:
     int packetSize_ = 50;
     std::unique_ptr<Cursor> cursor_;
     QString updateTable_;
-    QStringList keyColumns_;
+    std::optional<QStringList> keyColumns_;  // unset: not known yet
 };
 
 } // namespace movaro::db

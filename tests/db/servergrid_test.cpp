@@ -1,0 +1,149 @@
+// A grid's Query over a table of a million rows on each server engine: editing
+// and deleting the rows it shows, and closing it, read no more of the result than
+// the grid has fetched; the grid's own later reads see the changes.
+#include "db/connection.h"
+#include "db/query.h"
+#include "servertest.h"
+
+using namespace movaro::db;
+using namespace movaro::test;
+
+namespace {
+
+struct Engine {
+    const char* name;
+    std::function<ParamList()> params;
+    // Makes grid_big (id primary key, label) with rows 1 .. 1,000,000 labelled "row <id>".
+    QStringList make;
+};
+
+void PrintTo(const Engine& e, std::ostream* os) { *os << e.name; }
+
+ParamList fbParams()
+{
+    return {{"DriverID", "FB"}, {"Server", testServerSetting("FB_HOST") + ":" + testServerSetting("FB_PORT")},
+            {"Database", testServerSetting("FB_DATABASE")}, {"User_Name", testServerSetting("FB_USER")},
+            {"Password", testServerSetting("FB_PASSWORD")}};
+}
+
+const Engine kEngines[] = {
+    {"MariaDB", [] { return mysqlParams(); },
+     {"DROP TABLE IF EXISTS grid_big", "CREATE TABLE grid_big (id int primary key, label varchar(40)) ENGINE=InnoDB",
+      "INSERT INTO grid_big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_1000000"}},
+    {"PostgreSQL", [] { return pgParams(); },
+     {"DROP TABLE IF EXISTS grid_big", "CREATE TABLE grid_big (id int primary key, label varchar(40))",
+      "INSERT INTO grid_big SELECT n, 'row ' || n FROM generate_series(1, 1000000) n"}},
+    {"Firebird", fbParams,
+     {"RECREATE TABLE grid_big (id int not null primary key, label varchar(40))",
+      "EXECUTE BLOCK AS DECLARE i INT = 1; BEGIN WHILE (i <= 1000000) DO BEGIN "
+      "INSERT INTO grid_big VALUES (:i, 'row ' || :i); i = i + 1; END END"}},
+};
+
+// The table is made once per server and put back by each test, so that a second
+// run of the suite does not wait for a million inserts again.
+void ensureBigTable(DriverConnection& s, const Engine& e)
+{
+    try {
+        if (scalarInt(s, "SELECT COUNT(*) FROM grid_big") == 1000000
+            && scalarInt(s, "SELECT COUNT(*) FROM grid_big WHERE label NOT LIKE 'row %'") == 0)
+            return;
+    } catch (const DbError&) {
+        // not there yet: made below
+    }
+    for (const QString& st : e.make)
+        s.execute(st);
+}
+
+class MillionRowGrid : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        for (const auto& p : GetParam().params())
+            connection.setParam(p.first, p.second);
+        ensureBigTable(connection.session(), GetParam());
+    }
+    Connection connection;
+};
+
+} // namespace
+
+TEST_P(MillionRowGrid, EditAndDeleteReadOnlyTheRowsShownAndCloseStopsTheRest)
+{
+    DriverConnection& s = connection.session();
+    Query q(&connection);
+    q.setSQL(QStringLiteral("select id, label from grid_big"));
+    q.open();
+    const qint64 packet = q.recordCount();
+    ASSERT_GT(packet, 2);
+    ASSERT_TRUE(q.canFetchMore());
+    const qint64 receivedAtOpen = s.rowsReceived();
+
+    q.first();
+    const Value firstId = q.value(0), firstLabel = q.value(1);
+    q.edit();
+    q.setValue(QStringLiteral("label"), Value(QStringLiteral("edited in the grid")));
+    q.post();
+    q.next();
+    const Value secondId = q.value(0), secondLabel = q.value(1);
+    q.deleteRecord();
+
+    // Only a few rows beyond the packet may have come (a key lookup, a client's
+    // read-ahead): never the rest of the million.
+    EXPECT_LT(s.rowsReceived() - receivedAtOpen, 1000);
+    EXPECT_EQ(q.recordCount(), packet - 1);
+    ASSERT_TRUE(q.canFetchMore());
+    q.fetchMore();
+    EXPECT_EQ(q.recordCount(), 2 * packet - 1);
+
+    // Closing stops the statement: what the server had already put on the way
+    // (socket buffers, a few MB) is read and dropped, not the rest of the table.
+    const qint64 receivedBeforeClose = s.rowsReceived();
+    q.close();
+    EXPECT_LT(s.rowsReceived() - receivedBeforeClose, 500000);
+
+    // The grid's own connection reads the changes next.
+    q.setSQL(QStringLiteral("select label from grid_big where id = %1").arg(firstId.toInt64()));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.value(0).toText(), QStringLiteral("edited in the grid"));
+    q.close();
+    EXPECT_EQ(scalarInt(s, "SELECT COUNT(*) FROM grid_big"), 999999);
+    auto other = connectTo(GetParam().params());
+    EXPECT_EQ(scalarInt(*other, "SELECT COUNT(*) FROM grid_big WHERE id = ?", {secondId}), 0);
+
+    s.execute(QStringLiteral("UPDATE grid_big SET label = ? WHERE id = ?"), {firstLabel, firstId});
+    s.execute(QStringLiteral("INSERT INTO grid_big (id, label) VALUES (?, ?)"), {secondId, secondLabel});
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerEngines, MillionRowGrid, ::testing::ValuesIn(kEngines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A table without transactions stays locked while a result from it streams: the
+// change cannot be made beside the read, so it is made after the rest is read,
+// and neither waits for the other.
+TEST(MillionRowGridMariaDb, EditBesideTheOpenReadOfATableWithoutTransactions)
+{
+    Connection connection;
+    for (const auto& p : mysqlParams())
+        connection.setParam(p.first, p.second);
+    DriverConnection& s = connection.session();
+    s.execute(QStringLiteral("DROP TABLE IF EXISTS grid_myisam"));
+    // Rows enough that the server cannot hand them all to the socket and end the
+    // statement before the grid has read them.
+    s.execute(QStringLiteral("CREATE TABLE grid_myisam (id int primary key, label varchar(80)) ENGINE=MyISAM"));
+    s.execute(QStringLiteral("INSERT INTO grid_myisam SELECT seq, CONCAT('row ', seq, REPEAT(' padding', 8)) "
+                             "FROM seq_1_to_400000"));
+    Query q(&connection);
+    q.setSQL(QStringLiteral("select * from grid_myisam"));
+    q.open();
+    ASSERT_TRUE(q.canFetchMore());
+    const qint64 id = q.value(0).toInt64();
+    q.edit();
+    q.setValue(QStringLiteral("label"), Value(QStringLiteral("edited")));
+    q.post();
+    q.last();
+    EXPECT_EQ(q.recordCount(), 400000);
+    EXPECT_EQ(scalarInt(s, "SELECT COUNT(*) FROM grid_myisam WHERE label = 'edited' AND id = ?", {Value(id)}), 1);
+    q.close();
+    s.execute(QStringLiteral("DROP TABLE grid_myisam"));
+}
