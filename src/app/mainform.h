@@ -23,6 +23,7 @@ class QSpinBox;
 namespace movaro {
 
 namespace db { class Query; }
+class TQnSuperGrid;
 class TransferRunner;
 struct TransferResult;
 
@@ -125,13 +126,16 @@ public:
 
     // -- grids and statements
     QGroupBox* GroupBox4 = nullptr;
-    QTableView* DBGrid1 = nullptr;
+    TQnSuperGrid* DBGrid1 = nullptr;
     QLabel* Label7 = nullptr;
     QLabel* Label8 = nullptr;
     QGroupBox* GroupBox5 = nullptr;
-    QTableView* DBGrid2 = nullptr;
+    TQnSuperGrid* DBGrid2 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
+    // Rows each grid holds ("50+" while more wait on the server).
+    QLabel* lblRowCountSrc = nullptr;
+    QLabel* lblRowCountDst = nullptr;
     QGroupBox* grpSqlTextSrc = nullptr;
     QPlainTextEdit* memSQLTextSrc = nullptr;
     QGroupBox* grpSqlTextDst = nullptr;

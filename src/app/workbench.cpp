@@ -150,6 +150,8 @@ void TForm1::NaplnCmbToTableNames(QComboBox* cmb, Query& quQuery, bool bChecked,
         sw.setSQL(schemaSwitch);
         sw.execSQL();
     }
+    // A grid's row count runs on a session of its own, which must see the same schema.
+    quQuery.connection()->setSessionInit(schemaSwitch.isEmpty() ? QStringList() : QStringList{schemaSwitch});
     const int col = quQuery.fieldIndex(QStringLiteral("Table_name"));
     if (col < 0)
         throw DbError(QStringLiteral("%1: the table list has no column \"Table_name\"").arg(quQuery.connection()->describe()));

@@ -315,11 +315,8 @@ qint32 TransferEngine::rowTotal(DriverConnection& src)
 {
     qint64 n = s_.reportedRows;
     if (s_.countSourceRows && !Query::tableOfSelect(s_.sourceSql).isEmpty()) {
-        QString sql = s_.sourceSql.trimmed();
-        while (sql.endsWith(QLatin1Char(';')))
-            sql.chop(1);
         try {
-            auto c = src.queryReadOnly(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
+            auto c = src.queryReadOnly(Query::countStatement(s_.sourceSql));
             Row row;
             if (c->fetch(row) && !row.empty())
                 n = row[0].toInt64();

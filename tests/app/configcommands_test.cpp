@@ -1,6 +1,7 @@
 // Save and Open of the configuration, emptying the target table and the code
 // export, driven through the main window against real SQLite files.
 #include "app/mainform.h"
+#include "ui/grid/qnsupergrid.h"
 #include "catalogue/dm1.h"
 #include "db/connection.h"
 #include "lang/langstate.h"

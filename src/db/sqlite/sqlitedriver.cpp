@@ -5,6 +5,7 @@
 #include "db/sqlite/sqlitetypes.h"
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace movaro::db {
@@ -191,13 +192,23 @@ public:
     const FieldDefs& fields() const override { return fields_; }
     bool fetch(Row& row) override
     {
+        if (failed_)
+            throw *failed_;
         if (!hasRow_)
             return false;
         sqlite3_stmt* s = st_->get();
         row.resize(size_t(fields_.size()));
         for (int i = 0; i < fields_.size(); ++i)
             row[size_t(i)] = readColumn(s, i, fields_[i].type);
-        step();
+        // The step to the next row runs now (so a finished statement lets go of
+        // the file at once); when it fails, this row is still delivered and the
+        // failure is the next fetch's.
+        try {
+            step();
+        } catch (const DbError& e) {
+            failed_ = e;
+            hasRow_ = false;
+        }
         return true;
     }
 private:
@@ -216,6 +227,7 @@ private:
     QString file_;
     FieldDefs fields_;
     bool hasRow_ = false;
+    std::optional<DbError> failed_;
 };
 
 class SqlitePrepared : public PreparedStatement {
