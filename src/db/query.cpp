@@ -147,8 +147,8 @@ void Query::stopBackgroundWork()
     ++generation_;
     // A fetch under way may wait long on the server (a slow statement, a row
     // still being computed): it is interrupted, not waited for.
-    if (loader_.running() && connection_ && connection_->isOpen())
-        connection_->session().interrupt();
+    if (loader_.running() && connection_)
+        connection_->interrupt();
     loader_.take();  // waits: the cursor must not be closed under a fetch
     counter_.cancel();
     countAsked_ = false;

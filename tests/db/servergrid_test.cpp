@@ -4,6 +4,8 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "servertest.h"
+#include <QElapsedTimer>
+#include <QThread>
 
 using namespace movaro::db;
 using namespace movaro::test;
@@ -78,6 +80,9 @@ TEST_P(MillionRowGrid, EditAndDeleteReadOnlyTheRowsShownAndCloseStopsTheRest)
     ASSERT_TRUE(q.canFetchMore());
     const qint64 receivedAtOpen = s.rowsReceived();
 
+    // The next packet comes on the loader's thread meanwhile: the edit waits for
+    // it instead of using the session at the same time.
+    ASSERT_TRUE(q.fetchMoreInBackground());
     q.first();
     const Value firstId = q.value(0), firstLabel = q.value(1);
     q.edit();
@@ -87,12 +92,11 @@ TEST_P(MillionRowGrid, EditAndDeleteReadOnlyTheRowsShownAndCloseStopsTheRest)
     const Value secondId = q.value(0), secondLabel = q.value(1);
     q.deleteRecord();
 
-    // Only a few rows beyond the packet may have come (a key lookup, a client's
-    // read-ahead): never the rest of the million.
+    // Only a few rows beyond the two packets may have come (a key lookup, a
+    // client's read-ahead): never the rest of the million.
     EXPECT_LT(s.rowsReceived() - receivedAtOpen, 1000);
-    EXPECT_EQ(q.recordCount(), packet - 1);
     ASSERT_TRUE(q.canFetchMore());
-    q.fetchMore();
+    q.fetchMore();  // takes the background packet
     EXPECT_EQ(q.recordCount(), 2 * packet - 1);
 
     // Closing stops the statement: what the server had already put on the way
@@ -114,6 +118,57 @@ TEST_P(MillionRowGrid, EditAndDeleteReadOnlyTheRowsShownAndCloseStopsTheRest)
     s.execute(QStringLiteral("UPDATE grid_big SET label = ? WHERE id = ?"), {firstLabel, firstId});
     s.execute(QStringLiteral("INSERT INTO grid_big (id, label) VALUES (?, ?)"), {secondId, secondLabel});
 }
+
+namespace {
+
+struct SlowEngine {
+    const char* name;
+    std::function<ParamList()> params;
+    // 1,000-character rows; from row 150 on each takes ten minutes to compute.
+    const char* slowAfter150;
+};
+
+void PrintTo(const SlowEngine& e, std::ostream* os) { *os << e.name; }
+
+const SlowEngine kSlowEngines[] = {
+    {"MariaDB", [] { return mysqlParams(); },
+     "SELECT seq, REPEAT('x', 1000) AS pad, SLEEP(IF(seq >= 150, 600, 0)) AS z FROM seq_1_to_1000"},
+    {"PostgreSQL", [] { return pgParams(); },
+     "SELECT g, repeat('x', 1000) AS pad, CASE WHEN g >= 150 THEN pg_sleep(600) END AS z "
+     "FROM generate_series(1, 1000) g"},
+};
+
+class SlowGrid : public ::testing::TestWithParam<SlowEngine> {};
+
+} // namespace
+
+// A grid closed while its next packet waits on the server stops the statement
+// instead of waiting for it.
+TEST_P(SlowGrid, ClosingInterruptsAFetchThatWaitsOnTheServer)
+{
+    Connection connection;
+    for (const auto& p : GetParam().params())
+        connection.setParam(p.first, p.second);
+    Query q(&connection);
+    q.setPacketSize(100);
+    q.setSQL(QString::fromLatin1(GetParam().slowAfter150));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 100);
+    ASSERT_TRUE(q.fetchMoreInBackground());
+    QThread::msleep(1000);  // the loader waits for row 150 by now
+    EXPECT_TRUE(q.fetchingInBackground());
+    QElapsedTimer clock;
+    clock.start();
+    q.close();
+    // Far below the ten minutes the statement would take.
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_FALSE(q.active());
+    // The connection goes on.
+    EXPECT_EQ(scalarInt(connection.session(), "SELECT 7"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerEngines, SlowGrid, ::testing::ValuesIn(kSlowEngines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(ServerEngines, MillionRowGrid, ::testing::ValuesIn(kEngines),
                          [](const auto& info) { return std::string(info.param.name); });
