@@ -21,13 +21,6 @@ struct Engine {
 
 void PrintTo(const Engine& e, std::ostream* os) { *os << e.name; }
 
-ParamList fbParams()
-{
-    return {{"DriverID", "FB"}, {"Server", testServerSetting("FB_HOST") + ":" + testServerSetting("FB_PORT")},
-            {"Database", testServerSetting("FB_DATABASE")}, {"User_Name", testServerSetting("FB_USER")},
-            {"Password", testServerSetting("FB_PASSWORD")}};
-}
-
 const Engine kEngines[] = {
     {"MariaDB", [] { return mysqlParams(); },
      {"DROP TABLE IF EXISTS grid_big", "CREATE TABLE grid_big (id int primary key, label varchar(40)) ENGINE=InnoDB",
@@ -35,7 +28,7 @@ const Engine kEngines[] = {
     {"PostgreSQL", [] { return pgParams(); },
      {"DROP TABLE IF EXISTS grid_big", "CREATE TABLE grid_big (id int primary key, label varchar(40))",
       "INSERT INTO grid_big SELECT n, 'row ' || n FROM generate_series(1, 1000000) n"}},
-    {"Firebird", fbParams,
+    {"Firebird", fbServerParams,
      {"RECREATE TABLE grid_big (id int not null primary key, label varchar(40))",
       "EXECUTE BLOCK AS DECLARE i INT = 1; BEGIN WHILE (i <= 1000000) DO BEGIN "
       "INSERT INTO grid_big VALUES (:i, 'row ' || :i); i = i + 1; END END"}},
