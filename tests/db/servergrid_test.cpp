@@ -112,6 +112,31 @@ TEST_P(MillionRowGrid, EditAndDeleteReadOnlyTheRowsShownAndCloseStopsTheRest)
     s.execute(QStringLiteral("INSERT INTO grid_big (id, label) VALUES (?, ?)"), {secondId, secondLabel});
 }
 
+// A cursor and a prepared statement outliving their connection object: where the
+// session is shared with them (Firebird) they go on; otherwise they say that the
+// session is closed. Neither crashes.
+TEST_P(MillionRowGrid, CursorAndStatementOutliveTheirConnection)
+{
+    auto c = connectTo(GetParam().params());
+    auto st = c->prepare(QStringLiteral("SELECT label FROM grid_big WHERE id = ?"));
+    auto cursor = c->query(QStringLiteral("SELECT id FROM grid_big ORDER BY id"));
+    Row row;
+    ASSERT_TRUE(cursor->fetch(row));
+    EXPECT_EQ(row[0].toInt64(), 1);
+    c.reset();
+    const bool shared = QLatin1String(GetParam().name) == QLatin1String("Firebird");
+    if (shared) {
+        ASSERT_TRUE(cursor->fetch(row));
+        EXPECT_EQ(row[0].toInt64(), 2);
+        EXPECT_EQ(st->execute({Value(3)}), 0);  // a SELECT changes no rows
+    } else {
+        EXPECT_TRUE(errorText([&] { cursor->fetch(row); }).contains(QLatin1String("closed")));
+        EXPECT_TRUE(errorText([&] { st->execute({Value(3)}); }).contains(QLatin1String("closed")));
+    }
+    cursor.reset();
+    st.reset();
+}
+
 namespace {
 
 struct SlowEngine {
