@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -185,7 +186,7 @@ QWidget* TfmQnGrdFilter::pageButtons(bool withConfirm)
 void TfmQnGrdFilter::buildConditionPage(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
-    pnlFilterKriteria = named(new QGroupBox(u("Podmienka"), page), "pnlFilterKriteria");
+    pnlFilterKriteria = named(new QGroupBox(page), "pnlFilterKriteria");
     v->addWidget(pnlFilterKriteria);
     auto* g = new QGridLayout(pnlFilterKriteria);
 
@@ -209,7 +210,7 @@ void TfmQnGrdFilter::buildConditionPage(QWidget* page)
     auto bracketBox = [&](const char* name, const char* text) {
         auto* e = named(new QLineEdit(u(text)), name);
         e->setReadOnly(true);
-        e->setFixedWidth(48);
+        e->setFixedWidth(40);
         return e;
     };
     auto delButton = [&](const char* name) {
@@ -227,17 +228,24 @@ void TfmQnGrdFilter::buildConditionPage(QWidget* page)
     btnLavaZatvPlus->setFixedWidth(28);
     edtDruhaZatvorka = bracketBox("edtDruhaZatvorka", "(");
     btnDelDruhaZatvorka = delButton("btnDelDruhaZatvorka");
+    // Long titles and operator texts must not push the row past the fixed window.
+    auto fitting = [](QComboBox* c, int chars) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(chars);
+        c->view()->setMinimumWidth(260);
+    };
     cmbStlpec1 = named(new QComboBox, "cmbStlpec1");
-    cmbStlpec1->setMinimumWidth(200);
+    fitting(cmbStlpec1, 16);
     cmbOperator = named(new QComboBox, "cmbOperator");
+    fitting(cmbOperator, 14);
     for (const char* item : kOperatorItems)
         cmbOperator->addItem(u(item));
     cmbOperator->setCurrentIndex(-1);
     cmbStlpec2 = named(new QComboBox, "cmbStlpec2");
-    cmbStlpec2->setMinimumWidth(200);
+    fitting(cmbStlpec2, 16);
     cmbStlpec2->hide();
     edtStlpec2 = named(new QLineEdit, "edtStlpec2");
-    edtStlpec2->setMinimumWidth(200);
+    edtStlpec2->setMinimumWidth(120);
     lblStlpec2 = named(label("Hodnota:", pnlFilterKriteria), "lblStlpec2");
     edtPoslednaZatvorka = bracketBox("edtPoslednaZatvorka", ")");
     btnPoslednaZatvorka = named(new QPushButton(u(")")), "btnPoslednaZatvorka");
@@ -268,6 +276,9 @@ void TfmQnGrdFilter::buildConditionPage(QWidget* page)
     last->addWidget(btnPoslednaZatvorka);
     last->addWidget(btnDelPoslednaZatvorka);
     g->addLayout(last, 2, 7);
+    g->setColumnStretch(4, 3);
+    g->setColumnStretch(5, 2);
+    g->setColumnStretch(6, 3);
     btnPrvaZtvorka->hide();
     edtPrvaZatvorka->hide();
     btnDelPrvaZatvorka->hide();
@@ -354,6 +365,7 @@ void TfmQnGrdFilter::setupCheckGrid(QTableWidget* g, const QStringList& headers,
     g->setColumnCount(int(headers.size()));
     g->setHorizontalHeaderLabels(headers);
     g->verticalHeader()->hide();
+    g->horizontalHeader()->setMinimumSectionSize(12);
     g->verticalHeader()->setDefaultSectionSize(18);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -379,7 +391,7 @@ void TfmQnGrdFilter::buildVisibilityPage(QWidget* page)
     auto* v = new QVBoxLayout(page);
     grdViditelnost = named(new QTableWidget(page), "grdViditelnost");
     setupCheckGrid(grdViditelnost, {QString(), u("Viditeľnosť"), u("Poradie"), u("Názov stĺpca"), u("Fyzický názov stĺpca")},
-                   {12, 60, 60, 300, 300});
+                   {12, 80, 60, 300, 300});  // the check column fits its Slovak heading
     v->addWidget(grdViditelnost, 1);
     auto* h = new QHBoxLayout;
     btnZobrazitVsetko = named(new QPushButton(u("Vybrať všetko")), "btnZobrazitVsetko");
@@ -433,7 +445,7 @@ void TfmQnGrdFilter::buildExportPage(QWidget* page)
     bv->addWidget(label("Zvoľte stĺpce, ktoré chcete exportovať:", box));
     grdExportToExcel = named(new QTableWidget(box), "grdExportToExcel");
     setupCheckGrid(grdExportToExcel, {QString(), u("Exportovať"), u("Názov stĺpca"), u("Fyzický názov stĺpca")},
-                   {12, 65, 230, 230});
+                   {12, 80, 230, 230});
     bv->addWidget(grdExportToExcel, 1);
     chkExportFyzNazov = named(new QCheckBox(u("Pri Exporte použiť fyzický názov stĺpca")), "chkExportFyzNazov");
     chkOpenAfterSave = named(new QCheckBox(u("Po uložení súbor otvoriť")), "chkOpenAfterSave");
