@@ -5,6 +5,7 @@
 // the target engine's bulk path in commit batches), so it can run on a worker
 // thread while the window's own queries stay as they are.
 #include "transfer/transferplan.h"
+#include "transfer/runmessages.h"
 #include "db/driver.h"
 #include <atomic>
 #include <mutex>
@@ -34,6 +35,10 @@ struct TransferSetup {
     bool rowLog = true;             // the per-row "[NAME]=value" lines
     QString startText;              // rsStartPrevodu
     QString endText;                // rsKoniecPrevodu
+    // The line after the end line: %1 rows read, %2 stored, %3 skipped, %4 seconds,
+    // %5 rows per second. Empty: no such line.
+    QString summaryText;
+    RunTexts texts;                 // the run's other messages; empty: English
 };
 
 struct TransferResult {
@@ -44,6 +49,8 @@ struct TransferResult {
     // At most this many: more than rowsStored when the answer to a commit (or to a
     // row's insert) was lost, so the server may or may not have stored those rows.
     qint64 rowsMaybeStored = 0;
+    qint64 rowsSkipped = 0;         // bad rows written to the reject file instead
+    double seconds = 0;             // from the start line to the end
     QString error;                  // names the source row, the mapping entry and the engine's text
     TransferProgress progress;      // the counters as the run left them
     TransferPlan plan;              // the run tables of the last run
@@ -75,7 +82,11 @@ public:
     // Runs the transfer on the calling thread; never throws.
     TransferResult run();
 
+    // The summary line of a result from the summary text.
+    static QString summaryLine(const QString& summaryText, const TransferResult& r);
+
 private:
+    QString text(const char* name) const;  // a run message in the run's language
     class Writer;
     class Interrupter;
     void emitLines(QStringList& lines);

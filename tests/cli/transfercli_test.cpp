@@ -55,7 +55,8 @@ TEST_F(Demo, CopiesTheDemoTableWhole)
         const QStringList lines = o.out.split('\n', Qt::SkipEmptyParts);
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.first(), "Start Transfer...");
-        EXPECT_EQ(lines.last(), "End of Transfer.");
+        EXPECT_EQ(lines[lines.size() - 2], "End of Transfer.");
+        EXPECT_TRUE(lines.last().startsWith("Rows read: 5000, stored: 5000, skipped: 0, in ")) << lines.last().toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("[city]=Košice")));
         EXPECT_TRUE(o.err.contains("5000 rows stored")) << o.err.toStdString();
         EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 5000);
@@ -71,6 +72,26 @@ TEST_F(Demo, CopiesTheDemoTableWhole)
     }
 }
 
+TEST_F(Demo, CheckListsTheFindingsAndFailsOnlyOnErrors)
+{
+    // The demo maps every column onto its twin: nothing to report.
+    Outcome o = runCli({"--check", dir.path()});
+    EXPECT_EQ(o.status, 0) << o.out.toStdString() << o.err.toStdString();
+    EXPECT_EQ(o.out, "The check found nothing that would fail or lose data.\n");
+
+    QFile map(file("RepJoinFldSrc.ini"));
+    ASSERT_TRUE(map.open(QIODevice::Append));
+    map.write("\"x\" >> id [ftLargeint]\r\n");
+    map.close();
+    o = runCli({"--check", "--sk", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    const QStringList lines = o.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << o.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Chyba: položka 13 \"\"x\" >> id [ftLargeint]\": konštanta \"x\""))) << o.out.toStdString();
+    EXPECT_TRUE(lines.last().startsWith("Chyby: 1, ")) << o.out.toStdString();
+    EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 0) << "a check copies nothing";
+}
+
 TEST_F(Demo, FailuresEndWithAStatusAndTheirText)
 {
     // A mapping entry naming a field the source lacks: nothing copied.
@@ -83,6 +104,12 @@ TEST_F(Demo, FailuresEndWithAStatusAndTheirText)
     EXPECT_TRUE(o.err.contains("Mapping entry 13 \"surname [ftWideString] >> name [ftWideString]\": the source has no field "
                                "\"surname\"")) << o.err.toStdString();
     EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 0);
+    // With --sk the same error, and the log, speak Slovak.
+    o = runCli({"--quiet", "--sk", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.startsWith(QString::fromUtf8("Štart Prevodu..."))) << o.out.toStdString();
+    EXPECT_TRUE(o.err.contains(QString::fromUtf8("Položka definície 13 \"surname [ftWideString] >> name [ftWideString]\": "
+                                                 "zdroj nemá field \"surname\""))) << o.err.toStdString();
 
     // A server the catalogue lacks.
     QFile cfg(file("RepCfg.ini"));
