@@ -13,7 +13,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QLabel>
@@ -263,6 +267,40 @@ TEST(TransferRunLog, KeepsTheFirstLineAndTheNewestLines)
     EXPECT_EQ(all.size() - 3, 20000 - firstKept + 1);
 }
 
+// A run of more lines than the view keeps, with the window taking its reports as
+// they come: what reaches the view is the start line, gaps where lines were left
+// out, rows in order, and the whole tail up to the end lines.
+TEST(TransferRunLog, LongRunShowsRowsInOrderAndTheWholeTail)
+{
+    const int rows = 30000;
+    Window w(rows);
+    w.form->spnCommitEvery->setValue(1000);
+    w.form->btnRun->click();
+    while (w.form->transferRunner->running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QStringList log = logLines(w.form->memPriebeh);
+    EXPECT_LE(log.size(), TransferRunner::kLogLines + TransferRunner::kLogLines / 4);
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.first(), "Start Transfer...");
+    EXPECT_EQ(log[1], QStringLiteral("…"));
+    EXPECT_EQ(log[log.size() - 2], "End of Transfer.");
+    int last = 0;
+    for (int i = 1; i < log.size() - 2; ++i) {
+        if (log[i] == QStringLiteral("…"))
+            continue;
+        ASSERT_TRUE(log[i].startsWith("[name]=item ")) << log[i].toStdString();
+        const int row = log[i].mid(12).toInt();
+        ASSERT_GT(row, last) << "line " << i;
+        last = row;
+    }
+    EXPECT_EQ(last, rows);
+    // The newest lines before the end are whole: no gap among them.
+    const int tail = TransferRunner::kLogLines / 2;
+    for (int i = log.size() - 2 - tail; i < log.size() - 2; ++i)
+        ASSERT_EQ(log[i], QStringLiteral("[name]=item %1").arg(rows - (log.size() - 3 - i))) << "line " << i;
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), rows);
+}
+
 // The window's own forms of the run: the two progress labels and the run tables.
 TEST(TransferRun, ProgressLabelsAndRunTablesAreTheWindows)
 {
@@ -363,4 +401,29 @@ TEST(TransferRun, EveryAddedMessageHasBothLanguagesInTheBuiltInTable)
         EXPECT_FALSE(row->section(';', 4, 4).isEmpty()) << row->toStdString();
         EXPECT_FALSE(row->section(';', 5, 5).isEmpty()) << row->toStdString();
     }
+}
+
+TEST(TransferRun, SkipsBadRowsIntoTheRejectFileWhenAskedAndSavesTheSetting)
+{
+    Window w(30, ", check (id % 10 <> 5)");
+    w.form->chkRejectFile->setChecked(true);
+    EXPECT_EQ(w.form->edtRejectFile->text(), programDir() + "RepReject.csv");
+    w.form->edtRejectFile->setText("bad.csv");  // beside the configuration
+    w.form->spnCommitEvery->setValue(10);
+    w.runToEnd();
+    EXPECT_TRUE(w.prompts.shown.empty()) << w.prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 27);
+    const QStringList log = logLines(w.form->memPriebeh);
+    EXPECT_TRUE(log.last().startsWith("Rows read: 30, stored: 27, skipped: 3, in ")) << log.last().toStdString();
+    EXPECT_GE(log.indexOf(QRegularExpression("^Source row 15 skipped, written to the reject file: .*CHECK constraint failed.*")), 0)
+        << log.join('\n').toStdString();
+    QFile f(programDir() + "bad.csv");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count("\r\n"), 4);
+
+    w.form->btnSave->click();
+    w.form->chkRejectFile->setChecked(false);
+    w.form->btnOpen->click();
+    EXPECT_TRUE(w.form->chkRejectFile->isChecked());
+    EXPECT_EQ(w.form->edtRejectFile->text(), programDir() + "bad.csv");
 }

@@ -131,13 +131,19 @@ public:
     TQnRowLoader* rowLoader() const { return loader_; }
 
     TGrdFilterStruct& GrdFilterStruct() { return GrdFilterStruct_; }
+    // Opens the filter builder on `page` (TfmQnGrdFilter::Page) with the data set's
+    // filter and this grid's condition rows, and takes its colour scheme when it
+    // was confirmed. Returns the dialog's result.
+    int showFilterDialog(int page = 0);
+    // "Zrušiť Filter": every condition row and the data set's filter go.
+    void removeFilter();
 
     // Whether NULL values show a dimmed marker (else they look like empty text).
     bool showNullMarker() const { return showNullMarker_; }
     void setShowNullMarker(bool on);
 
-    // The rows the grid holds: "1 250+" while more wait on the server, "5 000"
-    // once every row is here.
+    // The rows the grid holds: "1,250 / 5,000" while more wait on the server and
+    // their total is known, "1,250+" while it is not, "5,000" once every row is here.
     QString rowCountText() const;
 
     // The rectangle of a title cell (`column` position) in grid coordinates.
