@@ -60,24 +60,61 @@ qint64 PgStatement::execute(const Row& params)
 
 // ---------------------------------------------------------------- COPY
 
+namespace {
+
+// Bytes COPY's text form writes as an escape (NUL cannot be stored at all).
+struct CopyEscapes {
+    bool special[256] = {};
+    constexpr CopyEscapes()
+    {
+        for (unsigned char c : {'\\', '\t', '\n', '\r', '\0'})
+            special[c] = true;
+    }
+};
+constexpr CopyEscapes kCopyEscapes;
+
+// Appends `text` escaped, run by run rather than byte by byte; false at a NUL.
+bool appendCopyText(QByteArray& out, QByteArrayView text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && !kCopyEscapes.special[static_cast<unsigned char>(*q)])
+            ++q;
+        out.append(p, q - p);
+        if (q == end)
+            break;
+        switch (*q) {
+        case '\\': out.append("\\\\", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\r': out.append("\\r", 2); break;
+        default: return false;
+        }
+        p = q + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 void appendCopyRow(QByteArray& out, const Row& values)
 {
     for (size_t i = 0; i < values.size(); ++i) {
         if (i)
             out += '\t';
-        if (values[i].isNull()) {
+        const Value& v = values[i];
+        if (v.isNull()) {
             out += "\\N";
             continue;
         }
-        const QByteArray text = sendText(values[i]);
-        for (char ch : text) {
-            switch (ch) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += ch;
-            }
+        // Text goes straight to UTF-8: the one scan for escapes also finds a NUL,
+        // which the value's own text form then reports.
+        const bool plainText = v.kind() == Value::Kind::Text;
+        if (!appendCopyText(out, plainText ? v.toText().toUtf8() : sendText(v))) {
+            sendText(v);
+            throw DbError(QStringLiteral("PostgreSQL cannot store text that holds the character U+0000"));
         }
     }
     out += '\n';
@@ -118,7 +155,7 @@ void PgCopyWriter::flush()
         return;
     connection_->claim();
     PGconn* conn = connection_->handle();
-    const QByteArray data = std::exchange(data_, {});
+    QByteArray data = std::exchange(data_, {});
     const qint64 first = rowsSent_ + 1, last = rowsSent_ + rowsInBatch_;
     rowsInBatch_ = 0;
     auto waiting = connection_->call();
@@ -160,6 +197,12 @@ void PgCopyWriter::flush()
         }
     }
     rowsSent_ = last;
+    // The next batch is built in the same memory, unless a batch of large values
+    // made it big.
+    if (data.capacity() <= 2 * kBatchBytes) {
+        data.resize(0);
+        data_ = std::move(data);
+    }
 }
 
 } // namespace movaro::db::pg
