@@ -101,7 +101,8 @@ void TForm1::connectTransfer()
 
 void TForm1::btnRunClick()
 {
-    if (transferRunner->running())
+    // A side still waiting for its server has no table to run from yet.
+    if (transferRunner->running() || busy())
         return;
     lblPriebeh->setText(QStringLiteral("0 / 0"));
     memPriebeh->clear();

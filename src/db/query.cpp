@@ -99,9 +99,10 @@ void Query::doOpen()
 {
     if (!connection_)
         throw DbError(QStringLiteral("The query has no connection"));
-    if (sql_.trimmed().isEmpty())
-        throw DbError(QStringLiteral("%1: the query has no statement").arg(connection_->describe()));
-    cursor_ = connection_->session().query(sql_);
+    if (ranCursor_)
+        cursor_ = std::move(ranCursor_);
+    else
+        cursor_ = runStatement(connection_->session(), sql_, connection_->describe());
     setFields(cursor_->fields());
     bool quoted = false;
     updateTable_ = selectTable(sql_, &quoted);
@@ -109,6 +110,26 @@ void Query::doOpen()
         updateTable_ = unquotedSpelling(connection_->session(), updateTable_);
     keyColumns_.clear();
     fetchMore();
+}
+
+void Query::openOnCursor(std::unique_ptr<Cursor> cursor)
+{
+    close();
+    ranCursor_ = std::move(cursor);
+    try {
+        open();
+    } catch (...) {
+        ranCursor_.reset();
+        throw;
+    }
+    ranCursor_.reset();
+}
+
+std::unique_ptr<Cursor> Query::runStatement(DriverConnection& session, const QString& sql, const QString& where)
+{
+    if (sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("%1: the query has no statement").arg(where));
+    return session.query(sql);
 }
 
 void Query::doClose()

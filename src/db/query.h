@@ -19,6 +19,14 @@ public:
     void setSQL(const QString& text);  // closes the query
     const QString& sql() const { return sql_; }
 
+    // Opens on `cursor`, the result of this query's statement run by runStatement()
+    // on the connection's session elsewhere (the window runs statements on a worker
+    // thread); the rows come from it as from open().
+    void openOnCursor(std::unique_ptr<Cursor> cursor);
+    // What open() does on the server before reading rows: runs a query's statement
+    // on `session`. `where` names the connection in the error of an empty statement.
+    static std::unique_ptr<Cursor> runStatement(DriverConnection& session, const QString& sql, const QString& where);
+
     // Runs a statement that returns no rows on the connection.
     qint64 execSQL();
 
@@ -54,6 +62,7 @@ private:
     static constexpr qint64 kPacketBytes = 16 * 1024 * 1024;
     int packetSize_ = 50;
     std::unique_ptr<Cursor> cursor_;
+    std::unique_ptr<Cursor> ranCursor_;  // openOnCursor's, until doOpen takes it
     QString updateTable_;
     QStringList keyColumns_;
 };

@@ -192,6 +192,7 @@ TEST(WorkbenchOnServers, EverySideEveryButton)
         f.chkTblFromSQLSrc->click();
         f.memSQLTextSrc->setPlainText(e.typedSelect);
         f.btnSQLTextSrc->click();
+        test::waitIdle(&f);
         EXPECT_EQ(items(f.ListBox1), e.typedFields);
         EXPECT_EQ(f.ListBox3->count(), 0);         // the mapping is cleared
         EXPECT_EQ(items(f.ListBox2), e.dstFields);  // and the target's fields are back
