@@ -1,4 +1,6 @@
 #include "workbench/sideworker.h"
+#include "db/connection.h"
+#include "db/sessiontimeouts.h"
 #include <QTimer>
 #include <atomic>
 #include <mutex>
@@ -18,6 +20,7 @@ struct SideWorker::Mailbox {
 
 struct SideWorker::Job {
     ParamList params;
+    std::atomic<bool> connecting{false};
     std::unique_ptr<DriverConnection> session;
     Work work;
     Done done;
@@ -38,12 +41,13 @@ void closeElsewhere(QThreadPool& pool, std::unique_ptr<DriverConnection> session
 
 } // namespace
 
-SideWorker::SideWorker(QObject* parent) : QObject(parent), mailbox_(std::make_shared<Mailbox>())
+SideWorker::SideWorker(QObject* parent)
+    : QObject(parent), mailbox_(std::make_shared<Mailbox>()), pool_(new QThreadPool)
 {
     mailbox_->owner = this;
     // Stale connects may hold threads for their whole timeout; a new job must
     // not queue behind them.
-    pool_.setMaxThreadCount(16);
+    pool_->setMaxThreadCount(16);
 }
 
 SideWorker::~SideWorker()
@@ -52,7 +56,10 @@ SideWorker::~SideWorker()
         std::lock_guard<std::mutex> lock(mailbox_->mutex);
         mailbox_->owner = nullptr;
     }
-    pool_.waitForDone();
+    // A client library that never gives up on a silent server would keep the
+    // program from ending: after a while its thread is left to the exit.
+    if (!pool_->waitForDone(kExitWaitMs))
+        (void)pool_.release();
 }
 
 void SideWorker::start(const ParamList& params, std::unique_ptr<DriverConnection> session, Work work, Done done)
@@ -66,11 +73,16 @@ void SideWorker::start(const ParamList& params, std::unique_ptr<DriverConnection
     job->done = std::move(done);
     setBusy(true);
     ++mailbox_->running;
+    if (!job->session) {
+        job->connecting = true;
+        watchConnect(id, job);
+    }
     std::shared_ptr<Mailbox> mailbox = mailbox_;
-    pool_.start([mailbox, job, id] {
+    pool_->start([mailbox, job, id] {
         try {
             if (!job->session)
                 job->session = connectDriver(job->params);
+            job->connecting = false;
             job->work(*job->session);
         } catch (const DbError& e) {
             job->error = e.text();
@@ -86,6 +98,9 @@ void SideWorker::start(const ParamList& params, std::unique_ptr<DriverConnection
                 SideWorker* owner = mailbox->owner;
                 QMetaObject::invokeMethod(owner, [owner, id, job] { owner->deliver(id, job); }, Qt::QueuedConnection);
             } else {
+                // Whatever the job's steps hold (a cursor) goes before its session.
+                job->work = nullptr;
+                job->done = nullptr;
                 stale = std::move(job->session);
             }
         }
@@ -94,10 +109,43 @@ void SideWorker::start(const ParamList& params, std::unique_ptr<DriverConnection
     });
 }
 
+void SideWorker::watchConnect(quint64 id, const std::shared_ptr<Job>& job)
+{
+    std::chrono::seconds login{0};
+    try {
+        login = sessionTimeouts(job->params).login;
+    } catch (const DbError&) {
+        return;  // the connect itself reports the bad setting
+    }
+    if (login.count() == 0)
+        return;
+    // Not every client library ends a login that the server never answers (FreeTDS
+    // waits on): the side stops waiting a little after the timeout all the same.
+    const int seconds = int(login.count());
+    QTimer::singleShot(std::chrono::milliseconds(login) + std::chrono::milliseconds(kConnectGraceMs), this,
+                       [this, id, job, seconds] {
+                           if (id != current_ || !busy_ || !job->connecting)
+                               return;
+                           Done done;
+                           {
+                               // The worker may end the connect just now and look at the job.
+                               std::lock_guard<std::mutex> lock(mailbox_->mutex);
+                               mailbox_->current = ++current_;
+                               done = std::move(job->done);
+                           }
+                           setBusy(false);
+                           done(nullptr, QStringLiteral("%1: no answer from the server within %2 s (LoginTimeout)")
+                                             .arg(Connection::describe(job->params))
+                                             .arg(seconds));
+                       });
+}
+
 void SideWorker::deliver(quint64 id, const std::shared_ptr<Job>& job)
 {
     if (id != current_ || !busy_) {
-        closeElsewhere(pool_, std::move(job->session));
+        job->work = nullptr;
+        job->done = nullptr;
+        closeElsewhere(*pool_, std::move(job->session));
         return;
     }
     if (readyCheck_ && !readyCheck_()) {
@@ -106,6 +154,7 @@ void SideWorker::deliver(quint64 id, const std::shared_ptr<Job>& job)
     }
     setBusy(false);
     Done done = std::move(job->done);
+    job->work = nullptr;
     done(std::move(job->session), job->error);
 }
 

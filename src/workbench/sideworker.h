@@ -33,7 +33,7 @@ public:
     using Done = std::function<void(std::unique_ptr<db::DriverConnection> session, const QString& error)>;
 
     explicit SideWorker(QObject* parent = nullptr);
-    // Waits for jobs still running (a stale connect waits for its timeout).
+    // Waits a little for jobs still running (a stale connect ends at its timeout).
     ~SideWorker() override;
 
     // Starts a job. `session`: an open session lent to the job; null makes the job
@@ -56,10 +56,13 @@ private:
     struct Mailbox;
     struct Job;
     void deliver(quint64 id, const std::shared_ptr<Job>& job);
+    void watchConnect(quint64 id, const std::shared_ptr<Job>& job);
+    static constexpr int kConnectGraceMs = 5000;
+    static constexpr int kExitWaitMs = 3000;
     void setBusy(bool b);
 
     std::shared_ptr<Mailbox> mailbox_;
-    QThreadPool pool_;
+    std::unique_ptr<QThreadPool> pool_;
     std::function<bool()> readyCheck_;
     quint64 current_ = 0;
     bool busy_ = false;
