@@ -20,6 +20,8 @@ packages=(
   tdsodbc odbc-mariadb libsqliteodbc
   # reading our .xls files back with a real reader
   python3-xlrd
+  # reading the built user guides back with a real PDF reader (pdftotext)
+  poppler-utils
 )
 
 missing=()

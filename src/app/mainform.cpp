@@ -4,6 +4,8 @@
 #include "catalogue/dm1.h"
 #include "catalogue/programdir.h"
 #include "lang/langstate.h"
+#include "app/transferrun.h"
+#include "transfer/mappingcheck.h"
 #include "ui/lang/lngapply.h"
 #include "ui/lang/lngeditor.h"
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include "ui/grid/qnsupergrid.h"
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,13 +63,10 @@ QToolButton* toolButton(const char* name, const QString& text, const QString& hi
     return b;
 }
 
-QTableView* dataGrid(const char* name)
+TQnSuperGrid* dataGrid(const char* name)
 {
-    auto* g = named(new QTableView, name);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-    g->setAlternatingRowColors(true);
+    auto* g = named(new TQnSuperGrid, name);
+    g->setOptions(dgEditing | dgRowSelect | dgTitleClick);
     return g;
 }
 
@@ -110,6 +110,12 @@ void TForm1::ResStrCreate()
         {QStringLiteral("rsStartPrevodu"), QStringLiteral("Štart Prevodu...")},
         {QStringLiteral("rsKoniecPrevodu"), QStringLiteral("Koniec Prevodu.")},
     };
+    // Messages of the run's summary, the restored configuration and the mapping
+    // check; the language table gives them in either language.
+    for (const CheckMessage& m : mappingCheckMessages())
+        ResStr.append({QString::fromUtf8(m.name), QString::fromUtf8(m.text)});
+    for (const auto& [name, text] : windowRunMessages())
+        ResStr.append({name, text});
 }
 
 void TForm1::buildMenu()
@@ -219,9 +225,10 @@ QGroupBox* TForm1::buildMapping()
     SpeedButton3 = toolButton("SpeedButton3", QStringLiteral("?>"), QStringLiteral("Vložiť field s rôznym názvom a typom"));
     SpeedButton5 = toolButton("SpeedButton5", QStringLiteral("<"), QStringLiteral("Zrušit definiciu pre prevod"));
     SpeedButton6 = toolButton("SpeedButton6", QStringLiteral("+"), QStringLiteral("Pridať nový výraz"));
+    btnCheckMapping = toolButton("btnCheckMapping", QStringLiteral("\u2713"), QStringLiteral("Skontrolovať mapovanie"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton6}) {
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton6, btnCheckMapping}) {
         b->setMinimumWidth(36);
         buttons->addWidget(b);
     }
@@ -284,6 +291,9 @@ QWidget* TForm1::buildTransferTab()
     Label8 = label("Label8", QStringLiteral("0/0"));
     Label1 = label("Label1", QStringLiteral("Priebeh:"));
     Label3 = label("Label3", QStringLiteral("0/0"));
+    // Unnamed: they show numbers, which the language table must not collect or set.
+    lblRowCountSrc = new QLabel;
+    lblRowCountDst = new QLabel;
     grpSqlTextSrc = named(new QGroupBox(QStringLiteral("SqlText pre Zdrojovú Tabuľku")), "grpSqlTextSrc");
     grpSqlTextDst = named(new QGroupBox(QStringLiteral("SqlText pre Cieľovú Tabuľku")), "grpSqlTextDst");
     memSQLTextSrc = named(new QPlainTextEdit(QStringLiteral("select * from tab1")), "memSQLTextSrc");
@@ -294,8 +304,9 @@ QWidget* TForm1::buildTransferTab()
         mem->setMaximumHeight(70);
         l->addWidget(mem);
     }
-    for (auto [grp, grid, l1, l2, sql] : {std::tuple{GroupBox4, DBGrid1, Label7, Label8, grpSqlTextSrc},
-                                          std::tuple{GroupBox5, DBGrid2, Label1, Label3, grpSqlTextDst}}) {
+    for (auto [grp, grid, l1, l2, sql, count] :
+         {std::tuple{GroupBox4, DBGrid1, Label7, Label8, grpSqlTextSrc, lblRowCountSrc},
+          std::tuple{GroupBox5, DBGrid2, Label1, Label3, grpSqlTextDst, lblRowCountDst}}) {
         auto* l = new QVBoxLayout(grp);
         l->addWidget(sql);
         l->addWidget(grid, 1);
@@ -303,6 +314,8 @@ QWidget* TForm1::buildTransferTab()
         row->addWidget(l1);
         row->addWidget(l2);
         row->addStretch();
+        row->addWidget(count);
+        connect(grid, &TQnSuperGrid::rowCountChanged, count, &QLabel::setText);
         l->addLayout(row);
         gl->addWidget(grp);
     }
@@ -376,8 +389,8 @@ void TForm1::FormShow()
         DBGrid1->setModel(&DM->dsTblSrc);
         DBGrid2->setModel(&DM->dsTblDst);
         // Queued: a failure met while painting a grid is shown after the paint.
-        for (db::DataSetModel* m : {&DM->dsTblSrc, &DM->dsTblDst})
-            connect(m, &db::DataSetModel::errorOccurred, this,
+        for (DataSetModel* m : {&DM->dsTblSrc, &DM->dsTblDst})
+            connect(m, &DataSetModel::errorOccurred, this,
                     [this](const QString& text) { prompter().error(this, windowTitle(), text); }, Qt::QueuedConnection);
     }
     // A missing catalogue is not reported: the lists stay empty. One that is
@@ -417,8 +430,12 @@ void TForm1::Koniec1Click() { close(); }
 
 void TForm1::MovaroPomocnik1Click()
 {
-    const QString doc = programFile(sLngType == QLatin1String("sk") ? QStringLiteral("Movaro_sk.pdf")
-                                                                    : QStringLiteral("Movaro_en.pdf"));
+    const QString name = sLngType == QLatin1String("sk") ? QStringLiteral("Movaro_sk.pdf") : QStringLiteral("Movaro_en.pdf");
+    // The build writes the guides beside the executable; a program folder moved
+    // elsewhere by MOVARO_HOME may hold copies of its own, which then win.
+    QString doc = programFile(name);
+    if (!QFileInfo::exists(doc))
+        doc = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     // Nothing happens, and nothing is said, when the document is missing.
     if (QFileInfo::exists(doc))
         prompter().openDocument(doc);

@@ -28,8 +28,10 @@ namespace movaro {
 
 namespace db { class Query; class DriverConnection; }
 class SideWorker;
+class TQnSuperGrid;
 class TransferRunner;
 struct TransferResult;
+struct TransferSetup;
 
 // Re-entry guard of RefreshTable.
 extern bool bNevolajMaDvaKrat;
@@ -133,13 +135,16 @@ public:
 
     // -- grids and statements
     QGroupBox* GroupBox4 = nullptr;
-    QTableView* DBGrid1 = nullptr;
+    TQnSuperGrid* DBGrid1 = nullptr;
     QLabel* Label7 = nullptr;
     QLabel* Label8 = nullptr;
     QGroupBox* GroupBox5 = nullptr;
-    QTableView* DBGrid2 = nullptr;
+    TQnSuperGrid* DBGrid2 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
+    // Rows each grid holds ("50+" while more wait on the server).
+    QLabel* lblRowCountSrc = nullptr;
+    QLabel* lblRowCountDst = nullptr;
     QGroupBox* grpSqlTextSrc = nullptr;
     QPlainTextEdit* memSQLTextSrc = nullptr;
     QGroupBox* grpSqlTextDst = nullptr;
@@ -202,6 +207,14 @@ public:
     // constant) index, target field index, conversion code.
     QList<qint32> iPole1, iPole2, iPole3;
 
+    // -- mapping check (mappingcheckdialog.cpp)
+    QToolButton* btnCheckMapping = nullptr;  // on the mapping panel
+    // The run's set-up from the window's sides, mapping and settings.
+    TransferSetup currentTransferSetup();
+    // Checks the mapping and shows what it found. Before a run the list is shown
+    // only when there is something in it, and the answer says whether to run;
+    // on demand it is always shown.
+    bool showMappingCheck(const TransferSetup& s, bool beforeRun);
 signals:
     // No side waits for a server any more.
     void idle();
@@ -229,6 +242,7 @@ public slots:
     void btnRunClick();
     void btnRunPriebehClick();
     void btnStopClick();
+    void btnCheckMappingClick();
     void btnSaveClick();
     void btnOpenClick();
     void btnDeleteClick();
@@ -279,6 +293,10 @@ private:
     void setTransferRunning(bool running);
     void transferFinished(const TransferResult& result);
     QList<QPair<QObject*, bool>> enabledBeforeRun_;
+    // A line the next run's log starts with (the restored configuration).
+    QString runPreface_;
+    // "... was restored from <file>" for the progress tab's Run and Delete.
+    QString restoredLine() const;
     // Grids whose open statement was ended for a run: shown again after it.
     QList<db::Query*> releasedForRun_;
     void connectConfigCommands();

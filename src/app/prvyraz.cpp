@@ -2,6 +2,7 @@
 #include "transfer/mappingentry.h"
 #include "catalogue/dm1.h"
 #include "lang/langstate.h"
+#include "lang/resstr.h"
 #include "ui/lang/lngapply.h"
 #include "ui/lang/lngeditor.h"
 #include <QComboBox>
@@ -70,13 +71,20 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner)
     BitBtn2 = new QPushButton(QStringLiteral("&Storno"));
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
 
+    // Says why OK is disabled while a field is not chosen. Its text comes from the
+    // message list, so it stays unnamed: the language editor collects named
+    // labels as fixed captions.
+    lblOkHint = new QLabel;
+    QPalette hintPalette = lblOkHint->palette();
+    hintPalette.setColor(QPalette::WindowText, hintPalette.color(QPalette::Disabled, QPalette::WindowText));
+    lblOkHint->setPalette(hintPalette);
+
     // ComboBox1 and Edit1 share one place.
     auto* place = new QWidget;
-    auto* stack = new QStackedLayout(place);
-    stack->setStackingMode(QStackedLayout::StackOne);
-    stack->addWidget(ComboBox1);
-    stack->addWidget(Edit1);
-    Edit1->hide();
+    stack_ = new QStackedLayout(place);
+    stack_->setStackingMode(QStackedLayout::StackOne);
+    stack_->addWidget(ComboBox1);
+    stack_->addWidget(Edit1);
 
     auto* g = new QGridLayout(GroupBox1);
     g->addWidget(RadioButton1, 0, 0);
@@ -87,7 +95,7 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner)
     g->addWidget(ComboBox2, 2, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnLngText);
-    buttons->addStretch();
+    buttons->addWidget(lblOkHint, 1);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     auto* v = new QVBoxLayout(this);
@@ -100,6 +108,17 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner)
     connect(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
     connect(btnLngText, &QToolButton::clicked, this, &TForm3::btnLngTextClick);
+    for (QComboBox* c : {ComboBox1, ComboBox2})
+        connect(c, &QComboBox::currentIndexChanged, this, &TForm3::updateOk);
+    ResStrCreate();
+}
+
+void TForm3::ResStrCreate()
+{
+    ResStr = {
+        {QStringLiteral("rsVyberteZdrojovyField"), QStringLiteral("Vyberte zdrojový field.")},
+        {QStringLiteral("rsVyberteCielovyField"), QStringLiteral("Vyberte cieľový field.")},
+    };
 }
 
 void TForm3::showEvent(QShowEvent* e)
@@ -120,14 +139,30 @@ void TForm3::FormShow()
     ComboBox2->addItems(fieldLines(sFieldNameD));
     ComboBox2->insertItem(0, kNone);
     ComboBox2->setCurrentIndex(0);
+    updateOk();
 }
 
 void TForm3::SetCmbAleboEdt(bool Value)
 {
-    ComboBox1->setVisible(Value);
-    Edit1->setVisible(!Value);
-    if (auto* stack = qobject_cast<QStackedLayout*>(ComboBox1->parentWidget()->layout()))
-        stack->setCurrentWidget(Value ? static_cast<QWidget*>(ComboBox1) : Edit1);
+    // Only the stack switches the two: an editor shown by hand before it becomes
+    // the stack's current widget keeps the size Qt gives unplaced widgets
+    // (640 x 480), and its text and caret, centred in that height, fall below the
+    // visible strip.
+    stack_->setCurrentWidget(Value ? static_cast<QWidget*>(ComboBox1) : Edit1);
+    updateOk();
+}
+
+void TForm3::updateOk()
+{
+    QStringList missing;
+    if (RadioButton1->isChecked() && ComboBox1->currentIndex() <= 0)
+        missing << GetResStr(QStringLiteral("rsVyberteZdrojovyField"), ResStr);
+    if (ComboBox2->currentIndex() <= 0)
+        missing << GetResStr(QStringLiteral("rsVyberteCielovyField"), ResStr);
+    const QString why = missing.join(QLatin1Char(' '));
+    BitBtn1->setEnabled(why.isEmpty());
+    BitBtn1->setToolTip(why);
+    lblOkHint->setText(why);
 }
 
 void TForm3::RadioButton1Click() { SetCmbAleboEdt(RadioButton1->isChecked()); }

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedLayout;
 class QToolButton;
 
 namespace movaro {
@@ -22,7 +23,10 @@ public:
     QWidget* formWidget() override { return this; }
     QString moduleName() const override { return QStringLiteral("PrVyraz"); }
     TAResStr& resStr() override { return ResStr; }
-    TAResStr ResStr;  // starts empty
+    // Why OK is disabled: a source field (with "Assign Field") or the target
+    // field is still "<None>".
+    TAResStr ResStr;
+    void ResStrCreate();
 
     QGroupBox* GroupBox1 = nullptr;
     QRadioButton* RadioButton1 = nullptr;
@@ -35,6 +39,7 @@ public:
     QToolButton* btnLngText = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    QLabel* lblOkHint = nullptr;
 
     void FormShow();
     void SetCmbAleboEdt(bool Value);
@@ -48,6 +53,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    // Enables OK only when it would add an entry, and says why not.
+    void updateOk();
+    QStackedLayout* stack_ = nullptr;
 };
 
 // The dialog while it is open, and the entry it produced.

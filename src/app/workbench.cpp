@@ -353,6 +353,8 @@ void TForm1::NaplnCmbToTableNames(QComboBox* cmb, Query& quQuery, bool bChecked,
                 Query& sw = bSrc ? DM->quSetCurrentSchemaSrc : DM->quSetCurrentSchemaDst;
                 sw.setSQL(schemaSwitch);
             }
+            // A grid's row count runs on a session of its own, which must see the same schema.
+            quQuery.connection()->setSessionInit(schemaSwitch.isEmpty() ? QStringList() : QStringList{schemaSwitch});
             const int col = quQuery.fieldIndex(QStringLiteral("Table_name"));
             if (col < 0)
                 throw DbError(QStringLiteral("%1: the table list has no column \"Table_name\"").arg(quQuery.connection()->describe()));

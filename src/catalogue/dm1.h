@@ -4,7 +4,7 @@
 // that turn those tables into files and lists.
 #include "catalogue/servercatalogue.h"
 #include "db/connection.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/memtable.h"
 #include "db/query.h"
 #include <QStringList>
@@ -25,14 +25,14 @@ public:
     db::Query quTblDst;
     db::Query quTableNamesSrc;
     db::Query quTableNamesDst;
-    db::DataSetModel dsTblSrc;
-    db::DataSetModel dsTblDst;
+    DataSetModel dsTblSrc;
+    DataSetModel dsTblDst;
     db::Connection conFDConTest;
     db::MemTable quServers;
-    db::DataSetModel dsServers;
+    DataSetModel dsServers;
     db::Query quDbNameDst;
     db::MemTable quLngText;
-    db::DataSetModel dsLngText;
+    DataSetModel dsLngText;
     db::Query quSetCurrentSchemaSrc;
     db::Query quSetCurrentSchemaDst;
     qint32 iPocet = 0;

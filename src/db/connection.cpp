@@ -16,6 +16,7 @@ Connection::~Connection()
 void Connection::setParam(const QString& name, const QString& value)
 {
     close();
+    sessionInit_.clear();
     for (int i = 0; i < params_.size(); ++i) {
         if (params_[i].first.compare(name, Qt::CaseInsensitive) == 0) {
             if (value.isEmpty())
@@ -94,6 +95,10 @@ void Connection::close()
 DriverConnection& Connection::session()
 {
     open();
+    // A data set fetching in the background has the session on another thread
+    // until its packet is in: one call at a time on a session.
+    for (DataSet* ds : std::as_const(dataSets_))
+        ds->waitForBackgroundFetch();
     return *session_;
 }
 

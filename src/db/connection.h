@@ -35,6 +35,11 @@ public:
 
     // A new, independent session with the same parameters (a worker thread's own).
     std::unique_ptr<DriverConnection> openSeparate() const;
+    // Statements that a separate session runs right after connecting to see what
+    // this one sees (the schema the window switched to). Any parameter change
+    // clears them.
+    void setSessionInit(const QStringList& statements) { sessionInit_ = statements; }
+    const QStringList& sessionInit() const { return sessionInit_; }
 
     // Lends the open session to another thread (null when closed): until it comes
     // back through adopt(), this connection is closed and nobody else may use the
@@ -58,6 +63,7 @@ private:
     ParamList params_;
     std::unique_ptr<DriverConnection> session_;
     QList<DataSet*> dataSets_;
+    QStringList sessionInit_;
 };
 
 } // namespace movaro::db

@@ -536,6 +536,15 @@ void DataSet::notifyRows(DataSetObserver::Event ev, int first, int last, int to)
     changed_ = {};
 }
 
+void DataSet::reportFetchError(const QString& text)
+{
+    fetchError_ = text;
+    // Even to views that are not following: a failure must not pass unseen.
+    const auto obs = observers_;
+    for (DataSetObserver* o : obs)
+        o->dataSetEvent(this, DataSetObserver::Event::FetchFailed);
+}
+
 void DataSet::notify(DataSetObserver::Event ev)
 {
     if (disableCount_ > 0)

@@ -30,6 +30,8 @@ public:
         RowChanged,     // the current row's values changed (post, cancel)
         CurrentChanged, // the cursor moved
         StateChanged,   // edit state changed (edit, insert, browse)
+        TotalChanged,   // totalRowCount() may differ (a count came back)
+        FetchFailed,    // a background fetch failed: fetchError() says why
         Destroyed       // the data set is going away: drop every pointer to it
     };
     virtual ~DataSetObserver() = default;
@@ -131,6 +133,26 @@ public:
     virtual bool canFetchMore() const { return false; }
     virtual void fetchMore() {}
     void fetchAll();
+    // Starts fetching the next packet without waiting for it (a grid's view asks
+    // ahead of its scrolling); the rows arrive later, through the event loop, as
+    // RowsAppended, a failure as FetchFailed. False when this data set cannot
+    // fetch in the background (fetch with fetchMore()) or nothing is left.
+    virtual bool fetchMoreInBackground() { return false; }
+    // A background fetch was started and its rows are not in yet.
+    virtual bool fetchingInBackground() const { return false; }
+    // Blocks until a running background fetch lets go of the session (its rows
+    // still arrive later): whoever uses the session next has it alone.
+    virtual void waitForBackgroundFetch() {}
+    // Why the last background fetch failed (the text a FetchFailed event brings).
+    const QString& fetchError() const { return fetchError_; }
+
+    // -- the total: the rows the view will hold once all are fetched; -1 while
+    // unknown. Known once everything is fetched; before that when a count asked
+    // with countInBackground() came back (and no filter hides rows).
+    virtual qint64 totalRowCount() const { return canFetchMore() ? -1 : recordCount(); }
+    // Starts counting the rows on the server without waiting (TotalChanged when
+    // the count is in); does nothing where there is nothing to count.
+    virtual void countInBackground() {}
 
     // Called by a connection that is being destroyed: drop every pointer to it.
     virtual void connectionDestroyed() {}
@@ -155,6 +177,10 @@ protected:
     void appendFetchedRows(std::vector<Row>&& rows);
     void clearRows();
     void notify(DataSetObserver::Event ev);
+    // Tells the views that a background fetch failed.
+    void reportFetchError(const QString& text);
+    // A filter hides rows (the view holds fewer than the store).
+    bool filterActive() const { return filtered_ && filter_ != nullptr && !filterText_.trimmed().isEmpty(); }
 
 private:
     void rebuildView(Bookmark keep);
@@ -181,6 +207,7 @@ private:
     std::vector<DataView::SortKey> sortKeys_;
     int disableCount_ = 0;
     QList<DataSetObserver*> observers_;
+    QString fetchError_;
 };
 
 } // namespace movaro::db

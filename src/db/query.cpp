@@ -1,14 +1,17 @@
 #include "db/query.h"
 #include "db/valuepreview.h"
+#include <QObject>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace movaro::db {
 
-Query::Query(Connection* connection) { setConnection(connection); }
+Query::Query(Connection* connection) : mailbox_(std::make_unique<QObject>()) { setConnection(connection); }
 
 Query::~Query()
 {
     close();
+    stopBackgroundWork();
     if (connection_)
         connection_->detach(this);
 }
@@ -95,10 +98,22 @@ QString Query::tableOfSelect(const QString& sql)
     return selectTable(sql, &quoted);
 }
 
+QString Query::countStatement(const QString& sql)
+{
+    QString body = sql.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body.chop(1);
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(body);
+}
+
 void Query::doOpen()
 {
     if (!connection_)
         throw DbError(QStringLiteral("The query has no connection"));
+    ++generation_;
+    countAsked_ = false;
+    counted_ = -1;
+    countAdjust_ = 0;
     if (ranCursor_)
         cursor_ = std::move(ranCursor_);
     else
@@ -134,29 +149,119 @@ std::unique_ptr<Cursor> Query::runStatement(DriverConnection& session, const QSt
 
 void Query::doClose()
 {
+    stopBackgroundWork();
+    cursor_.reset();
+}
+
+void Query::stopBackgroundWork()
+{
+    ++generation_;
+    loader_.take();  // waits: the cursor must not be closed under a fetch
+    counter_.cancel();
+    countAsked_ = false;
+    counted_ = -1;
+    countAdjust_ = 0;
+}
+
+void Query::releaseCursor()
+{
+    // The packet under way keeps its rows; they are added when it arrives.
+    loader_.wait();
     cursor_.reset();
 }
 
 void Query::fetchMore()
 {
+    if (loader_.pending()) {
+        takePacket();
+        return;
+    }
     if (!cursor_)
         return;
-    std::vector<Row> rows;
-    rows.reserve(size_t(packetSize_));
-    Row r;
     // A packet also ends at kPacketBytes: rows of large values come a few at a
     // time, as the grid scrolls to them, not a packet's worth at once.
-    qint64 bytes = 0;
-    for (int i = 0; i < packetSize_ && bytes < kPacketBytes; ++i) {
-        if (!cursor_->fetch(r)) {
-            cursor_.reset();
-            break;
-        }
-        bytes += memoryBytes(r);
-        rows.push_back(std::move(r));
-        r = Row();
+    PacketLoader::Packet p = PacketLoader::fetchPacket(*cursor_, packetSize_, kPacketBytes);
+    if (p.ended)
+        cursor_.reset();
+    // Rows fetched before a failure are kept: the cursor has gone past them.
+    appendFetchedRows(std::move(p.rows));
+    if (p.error)
+        std::rethrow_exception(p.error);
+    if (p.ended)
+        notify(DataSetObserver::Event::TotalChanged);
+}
+
+void Query::takePacket()
+{
+    PacketLoader::Packet p = loader_.take();
+    if (p.ended)
+        cursor_.reset();
+    appendFetchedRows(std::move(p.rows));
+    if (p.error)
+        std::rethrow_exception(p.error);
+    if (p.ended)
+        notify(DataSetObserver::Event::TotalChanged);
+}
+
+bool Query::fetchMoreInBackground()
+{
+    if (loader_.pending())
+        return true;
+    if (!cursor_)
+        return false;
+    QObject* mailbox = mailbox_.get();
+    const quint64 generation = generation_;
+    loader_.start(cursor_.get(), packetSize_, kPacketBytes, [this, mailbox, generation] {
+        QMetaObject::invokeMethod(mailbox, [this, generation] { packetArrived(generation); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void Query::packetArrived(quint64 generation)
+{
+    if (generation != generation_ || !loader_.pending())
+        return;  // a packet of a closed statement, or taken over by fetchMore()
+    try {
+        takePacket();
+    } catch (const DbError& e) {
+        reportFetchError(e.text());
+    } catch (const std::exception& e) {
+        reportFetchError(QString::fromLocal8Bit(e.what()));
     }
-    appendFetchedRows(std::move(rows));
+}
+
+void Query::countInBackground()
+{
+    // Everything fetched: the total is known without asking.
+    if (countAsked_ || !active() || !connection_ || !cursor_ || tableOfSelect(sql_).isEmpty())
+        return;
+    countAsked_ = true;
+    QObject* mailbox = mailbox_.get();
+    const quint64 generation = generation_;
+    counter_.start(connection_->params(), connection_->sessionInit(), sql_, [this, mailbox, generation](qint64 n) {
+        QMetaObject::invokeMethod(mailbox, [this, generation, n] { counted(generation, n); }, Qt::QueuedConnection);
+    });
+}
+
+void Query::counted(quint64 generation, qint64 rows)
+{
+    if (generation != generation_ || rows < 0)
+        return;
+    counted_ = rows;
+    countAdjust_ = 0;  // edits made before the count are in it
+    notify(DataSetObserver::Event::TotalChanged);
+}
+
+qint64 Query::totalRowCount() const
+{
+    if (!active())
+        return -1;
+    if (!canFetchMore())
+        return recordCount();
+    // The engine counted the statement's rows; a filter hides some of them.
+    if (counted_ < 0 || filterActive())
+        return -1;
+    return std::max(counted_ + countAdjust_, qint64(recordCount()));
 }
 
 void Query::requireTable(const char* what) const
@@ -209,6 +314,7 @@ void Query::doInsertRow(Row& values, const std::vector<bool>& assigned)
         vals.push_back(values[size_t(i)]);
     }
     connection_->session().insertRow(updateTable_, cols, vals);
+    ++countAdjust_;
 }
 
 void Query::doUpdateRow(const Row& oldValues, const Row& newValues, const std::vector<bool>& changed)
@@ -239,6 +345,7 @@ void Query::doDeleteRow(const Row& values)
     if (n == 0)
         throw DbError(QStringLiteral("%1: the row to delete was not found in %2 (changed or deleted by someone else?)")
                           .arg(connection_->describe(), updateTable_));
+    --countAdjust_;
 }
 
 } // namespace movaro::db

@@ -5,6 +5,10 @@
 // statement reads ("select * from T", or the single FROM table of a typed SELECT).
 #include "db/connection.h"
 #include "db/dataset.h"
+#include "db/packetloader.h"
+#include "db/rowcounter.h"
+
+class QObject;
 
 namespace movaro::db {
 
@@ -38,13 +42,30 @@ public:
     // Parses "select ... from T [where|order|group|...]" for its single table; empty
     // for joins, subselects and unions.
     static QString tableOfSelect(const QString& sql);
+    // "SELECT COUNT(*) FROM (<sql>) movaro_rows": the rows a statement gives,
+    // counted by the engine (a trailing ";" dropped).
+    static QString countStatement(const QString& sql);
 
-    bool canFetchMore() const override { return cursor_ != nullptr; }
+    bool canFetchMore() const override { return cursor_ != nullptr || loader_.pending(); }
     // Ends the statement without fetching the rest (an open statement can hold a
     // read lock on what it reads); the rows fetched so far stay.
-    void releaseCursor() { cursor_.reset(); }
+    void releaseCursor();
     void connectionDestroyed() override { connection_ = nullptr; }
+    // Takes over a background fetch that is under way (its packet is this call's);
+    // otherwise fetches the next packet here.
     void fetchMore() override;
+
+    // The next packet is fetched on a thread of its own while this one goes on;
+    // its rows are added when the event loop of the query's thread hands them
+    // over. Packets of a statement since closed or reopened are dropped.
+    bool fetchMoreInBackground() override;
+    bool fetchingInBackground() const override { return loader_.pending(); }
+    void waitForBackgroundFetch() override { loader_.wait(); }
+
+    // A statement over one table is counted on a session of its own (same
+    // parameters and start statements as the query's connection).
+    qint64 totalRowCount() const override;
+    void countInBackground() override;
 
 protected:
     void doOpen() override;
@@ -56,6 +77,12 @@ protected:
 private:
     void locator(const Row& values, QStringList* cols, Row* vals);
     void requireTable(const char* what) const;
+    // Adds the background packet's rows; throws its failure.
+    void takePacket();
+    void packetArrived(quint64 generation);
+    void counted(quint64 generation, qint64 rows);
+    // Stops what runs in the background for the statement now open.
+    void stopBackgroundWork();
 
     Connection* connection_ = nullptr;
     QString sql_;
@@ -65,6 +92,17 @@ private:
     std::unique_ptr<Cursor> ranCursor_;  // openOnCursor's, until doOpen takes it
     QString updateTable_;
     QStringList keyColumns_;
+    // Background work. Each open statement has its own generation: news from a
+    // thread about an earlier one is dropped.
+    quint64 generation_ = 0;
+    PacketLoader loader_;
+    RowCounter counter_;
+    bool countAsked_ = false;
+    qint64 counted_ = -1;      // the engine's count of the open statement's rows
+    qint64 countAdjust_ = 0;   // rows inserted less rows deleted here since then
+    // Receives the threads' news on the query's thread (declared last: it goes
+    // first, and the news still queued for it with it).
+    std::unique_ptr<QObject> mailbox_;
 };
 
 } // namespace movaro::db

@@ -5,6 +5,8 @@
 
 namespace movaro {
 
+// Each starts with the rows of the program's documents; rows for texts added
+// since follow them.
 QString sMain_Lng();          // main window, 74 rows
 QString sServerNameU_Lng();   // server catalogue dialog, 17 rows
 QString sPrVyraz_Lng();       // add-expression dialog, 8 rows

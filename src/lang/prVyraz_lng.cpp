@@ -19,7 +19,9 @@ const sPrVyraz_Lng: string =
   '5;btnLngText;Form3;TSpeedButton.Hint;Set Language Text;;'+ CRLF +
   '6;Form3;Form3;TForm;Pridať Nový Výraz;Add New Expresion;'+ CRLF +
   '7;RadioButton1;Form3;TRadioButton;Priradiť Field;Assign Field;'+ CRLF +
-  '8;RadioButton2;Form3;TRadioButton;Priradiť Hodnotu;Assign Value;';
+  '8;RadioButton2;Form3;TRadioButton;Priradiť Hodnotu;Assign Value;'+ CRLF +
+  '9;rsVyberteZdrojovyField;Form3;TAResStr;Vyberte zdrojový field.;Choose a source field.;'+ CRLF +
+  '10;rsVyberteCielovyField;Form3;TAResStr;Vyberte cieľový field.;Choose a target field.;';
 
 implementation
 

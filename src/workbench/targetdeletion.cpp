@@ -29,11 +29,8 @@ qint32 TargetDeletion::countRows(Query& query)
         return clampedCount(query.recordCount());
     // Rows still on the server: count them there rather than fetching them all.
     if (Connection* con = query.connection()) {
-        QString sql = query.sql().trimmed();
-        while (sql.endsWith(QLatin1Char(';')))
-            sql.chop(1);
         try {
-            auto c = con->session().query(QStringLiteral("SELECT COUNT(*) FROM (%1) movaro_rows").arg(sql));
+            auto c = con->session().query(Query::countStatement(query.sql()));
             Row row;
             qint64 n = -1;
             if (c->fetch(row) && !row.empty())

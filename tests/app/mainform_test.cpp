@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -98,7 +99,9 @@ TEST(MainWindow, ControlsCarryTheirNamesAndInitialTexts)
 TEST(MainWindow, MessageListAtCreation)
 {
     TForm1 f;
-    ASSERT_EQ(f.ResStr.size(), 6);
+    // The six specified messages, then those of the texts added beyond them.
+    ASSERT_GT(f.ResStr.size(), 6);
+    EXPECT_EQ(f.ResStr[6].Name, "rsKontrolaChyba");
     EXPECT_EQ(f.ResStr[0].Name, "rsTietoPolozkyNieSuRovnakehoTypu");
     EXPECT_EQ(f.ResStr[2].Value, "Cfg save to:");
     EXPECT_EQ(f.ResStr[3].Value, QString::fromUtf8("Chcete skutočne zmazať  cieľovú tabuľku \"%s\" !!!"));
@@ -130,6 +133,21 @@ TEST(MainWindow, HelpOpensTheDocumentOfTheLanguageOnlyWhenItExists)
     p.form->btn2Click();
     p.form->MovaroPomocnik1->trigger();
     EXPECT_TRUE(p.prompts.openedDocuments.value(1).endsWith("/Movaro_sk.pdf"));
+
+    // A program folder moved by MOVARO_HOME without guides of its own: the ones
+    // the build put beside the executable open.
+    ASSERT_TRUE(QFile::remove(p.dir.filePath("Movaro_sk.pdf")));
+    const QString beside = QCoreApplication::applicationDirPath() + "/Movaro_sk.pdf";
+    const bool hadOne = QFile::exists(beside);
+    if (!hadOne) {
+        QFile f(beside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    p.form->MovaroPomocnik1->trigger();
+    EXPECT_EQ(p.prompts.openedDocuments.value(2), beside);
+    if (!hadOne)
+        QFile::remove(beside);
     p.form->btn1Click();
 }
 

@@ -2,6 +2,7 @@
 // and a table on each side, the field lists with their type names, the mapping
 // buttons, and the same through "Table From SQL".
 #include "app/mainform.h"
+#include "ui/grid/qnsupergrid.h"
 #include "app/prvyraz.h"
 #include "catalogue/dm1.h"
 #include "db/connection.h"

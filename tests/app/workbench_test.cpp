@@ -1,6 +1,7 @@
 // The workbench against real SQLite files: servers, databases, tables, field
 // lists and the mapping buttons, driven through the window's controls.
 #include "app/mainform.h"
+#include "ui/grid/qnsupergrid.h"
 #include "app/prvyraz.h"
 #include "catalogue/dm1.h"
 #include "db/connection.h"
@@ -276,4 +277,29 @@ TEST(Workbench, AGridEditTheFieldRefusesShowsInTheMessageBox)
     EXPECT_TRUE(errors[0].contains("'ID'")) << qPrintable(errors[0]);
     EXPECT_TRUE(errors[0].contains("not a number")) << qPrintable(errors[0]);
     EXPECT_EQ(b.prompts.shown[0].title, b.form->windowTitle());
+}
+
+TEST(Workbench, TheTableGridsSortFitAndCountTheirRows)
+{
+    Bench b;
+    b.openBoth();
+    TQnSuperGrid* grid = b.form->DBGrid1;
+    ASSERT_EQ(grid->Columns().Count(), 6);
+    EXPECT_EQ(grid->rowCountText(), "2");
+    EXPECT_EQ(b.form->DBGrid2->rowCountText(), "0");
+    grid->TitleClick(grid->Columns().byFieldName("NAME"));
+    EXPECT_EQ(DM->quTblSrc.indexFieldNames(), "NAME");
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1)).toString(), "Eva");
+    grid->TitleClick(grid->Columns().byFieldName("NAME"));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1)).toString(), QStringLiteral("Ján"));
+    grid->Columns().byFieldName("NOTE")->setWidth(400);
+    grid->autoFitAll();
+    EXPECT_LT(grid->Columns().byFieldName("NOTE")->Width(), 400);
+    // Another table: new columns, no arrow, no order carried over.
+    pick(b.form->ComboBox2, "alpha");
+    EXPECT_EQ(grid->lastSortColumn(), nullptr);
+    EXPECT_EQ(DM->quTblSrc.indexFieldNames(), "");
+    ASSERT_EQ(grid->Columns().Count(), 1);
+    EXPECT_EQ(grid->Columns()[0]->FieldName, "A");
+    EXPECT_TRUE(b.prompts.shown.empty());
 }

@@ -49,7 +49,7 @@ QStringList fileLines(const LangFixture& fx, const QString& name)
     return t.split(QStringLiteral("\r\n"));
 }
 
-// The add-expression dialog's components, without texts of their own.
+// The add-expression dialog's components and message list, without texts of their own.
 std::unique_ptr<TableForm> prVyrazForm()
 {
     auto f = std::make_unique<TableForm>("Form3", QStringLiteral("PrVyraz"));
@@ -60,6 +60,7 @@ std::unique_ptr<TableForm> prVyrazForm()
     f->add<QRadioButton>("RadioButton1");
     f->add<QRadioButton>("RadioButton2");
     f->add<QLineEdit>("edtVyraz");
+    f->list = {{QStringLiteral("rsVyberteZdrojovyField"), {}}, {QStringLiteral("rsVyberteCielovyField"), {}}};
     return f;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small localised forms for the language tests: every kind of text-bearing
 // control the language table names, under names the tests choose.
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/memtable.h"
 #include "ui/lang/localizedform.h"
 #include <QAction>
@@ -136,8 +136,8 @@ public:
     QLineEdit* edit;
     QFrame* header;
     db::MemTable table;
-    db::DataSetModel model;
-    db::DataSetModel otherModel;
+    DataSetModel model;
+    DataSetModel otherModel;
     QTableView* grid;
     DerivedGrid* derived;
     TAResStr list;

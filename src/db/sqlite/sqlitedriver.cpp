@@ -5,6 +5,7 @@
 #include "db/sqlite/sqlitetypes.h"
 #include <QFileInfo>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace movaro::db {
@@ -191,13 +192,23 @@ public:
     const FieldDefs& fields() const override { return fields_; }
     bool fetch(Row& row) override
     {
+        if (failed_)
+            throw *failed_;
         if (!hasRow_)
             return false;
         sqlite3_stmt* s = st_->get();
         row.resize(size_t(fields_.size()));
         for (int i = 0; i < fields_.size(); ++i)
             row[size_t(i)] = readColumn(s, i, fields_[i].type);
-        step();
+        // The step to the next row runs now (so a finished statement lets go of
+        // the file at once); when it fails, this row is still delivered and the
+        // failure is the next fetch's.
+        try {
+            step();
+        } catch (const DbError& e) {
+            failed_ = e;
+            hasRow_ = false;
+        }
         return true;
     }
 private:
@@ -216,6 +227,7 @@ private:
     QString file_;
     FieldDefs fields_;
     bool hasRow_ = false;
+    std::optional<DbError> failed_;
 };
 
 class SqlitePrepared : public PreparedStatement {
@@ -325,6 +337,22 @@ public:
     void beginTransaction() override { execute(QStringLiteral("BEGIN"), {}); }
     void commit() override { execute(QStringLiteral("COMMIT"), {}); }
     void rollback() override { execute(QStringLiteral("ROLLBACK"), {}); }
+
+    FieldDefs tableFields(const QString& table) override
+    {
+        FieldDefs fields = DriverConnection::tableFields(table);
+        // An INTEGER PRIMARY KEY is the rowid: left out, SQLite numbers the row.
+        auto c = query(QStringLiteral("SELECT name, \"notnull\", dflt_value IS NOT NULL, "
+                                      "pk = 1 AND upper(type) = 'INTEGER' AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1 "
+                                      "FROM pragma_table_info(?1)"),
+                       {Value(table)});
+        QHash<QString, ColumnFacts> facts;
+        Row r;
+        while (c->fetch(r))
+            facts.insert(r[0].toText(), {r[1].toBool(), r[2].toBool() || r[3].toBool()});
+        applyColumnFacts(fields, facts);
+        return fields;
+    }
 
     QStringList primaryKey(const QString& table) override
     {

@@ -1,5 +1,5 @@
 #include "ui/lang/formcomponents.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QCheckBox>
@@ -59,7 +59,7 @@ QTabWidget* tabOf(QObject* o, int* index)
     return tabs;
 }
 
-db::DataSetModel* dataSetModelOf(QObject* grid, QAbstractItemModel** viewModel = nullptr)
+DataSetModel* dataSetModelOf(QObject* grid, QAbstractItemModel** viewModel = nullptr)
 {
     auto* view = qobject_cast<QAbstractItemView*>(grid);
     if (!view)
@@ -69,7 +69,7 @@ db::DataSetModel* dataSetModelOf(QObject* grid, QAbstractItemModel** viewModel =
         *viewModel = m;
     while (auto* proxy = qobject_cast<QAbstractProxyModel*>(m))
         m = proxy->sourceModel();
-    return qobject_cast<db::DataSetModel*>(m);
+    return qobject_cast<DataSetModel*>(m);
 }
 
 } // namespace
@@ -187,7 +187,7 @@ QList<GridColumn> gridColumns(QObject* grid)
 {
     QList<GridColumn> cols;
     QAbstractItemModel* viewModel = nullptr;
-    db::DataSetModel* m = dataSetModelOf(grid, &viewModel);
+    DataSetModel* m = dataSetModelOf(grid, &viewModel);
     if (!m || !m->dataSet())
         return cols;
     const db::FieldDefs& fields = m->dataSet()->fields();
@@ -198,7 +198,7 @@ QList<GridColumn> gridColumns(QObject* grid)
 
 void setGridColumnTitle(QObject* grid, int column, const QString& title)
 {
-    if (db::DataSetModel* m = dataSetModelOf(grid))
+    if (DataSetModel* m = dataSetModelOf(grid))
         m->setColumnTitle(column, title);
 }
 

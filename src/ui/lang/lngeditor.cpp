@@ -2,7 +2,7 @@
 #include "ui/prompter.h"
 #include "catalogue/dm1.h"
 #include "catalogue/programdir.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/dberror.h"
 #include "lang/lngmerge.h"
 #include "lang/lngtable.h"
@@ -25,12 +25,12 @@ namespace {
 const QString kCaption = QStringLiteral("Language Editor");
 
 // The component name is what a row is found by: shown, never edited here.
-class LngTextModel : public db::DataSetModel {
+class LngTextModel : public DataSetModel {
 public:
-    using db::DataSetModel::DataSetModel;
+    using DataSetModel::DataSetModel;
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        Qt::ItemFlags f = db::DataSetModel::flags(index);
+        Qt::ItemFlags f = DataSetModel::flags(index);
         if (index.column() == fComponame)
             f &= ~Qt::ItemIsEditable;
         return f;

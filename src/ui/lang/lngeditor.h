@@ -11,7 +11,7 @@ class QTableView;
 
 namespace movaro {
 
-namespace db { class DataSetModel; }
+class DataSetModel;
 
 class TLngEditor : public QDialog {
     Q_OBJECT
@@ -61,7 +61,7 @@ private:
     void deleteRow();
 
     LngTableAccess lt_;
-    db::DataSetModel* model_ = nullptr;
+    DataSetModel* model_ = nullptr;
     bool shown_ = false;   // FormShow ran: closing saves
     bool closed_ = false;  // FormClose ran
     bool refused_ = false; // the language file could not be read: never overwritten

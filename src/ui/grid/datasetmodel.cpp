@@ -1,8 +1,10 @@
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/valuepreview.h"
 #include <exception>
 
-namespace movaro::db {
+namespace movaro {
+
+using namespace db;
 
 void DataSetModel::report(const QString& text) const
 {
@@ -46,7 +48,27 @@ void DataSetModel::setDataSet(DataSet* ds)
         ds_->addObserver(this);
     rows_ = ds_ ? ds_->recordCount() : 0;
     cols_ = ds_ ? ds_->fieldCount() : 0;
+    fetchFailed_ = false;
     endResetModel();
+    if (ds_ && ds_->active())
+        guarded([&] { ds_->countInBackground(); });
+    updateTotal();
+}
+
+void DataSetModel::updateTotal()
+{
+    const qint64 t = ds_ ? ds_->totalRowCount() : -1;
+    if (t != total_) {
+        total_ = t;
+        emit totalRowCountChanged(t);
+    }
+}
+
+void DataSetModel::fetchAhead(int row) const
+{
+    if (row < rows_ - kFetchAhead || fetchFailed_ || !ds_->canFetchMore() || ds_->fetchingInBackground())
+        return;
+    guarded([&] { ds_->fetchMoreInBackground(); });
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -61,6 +83,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(int(isNumericType(type) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter)));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
+    fetchAhead(index.row());
     // The row being edited shows its edit buffer.
     const bool editing = (ds_->state() == DataSet::State::Edit && index.row() == ds_->currentIndex());
     Value v;
@@ -118,13 +141,18 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && ds_ && ds_->canFetchMore();
+    // While a packet is on its way there is nothing to ask for: its rows announce
+    // themselves, and a caller looping on fetchMore() does not spin.
+    return !parent.isValid() && ds_ && !fetchFailed_ && ds_->canFetchMore() && !ds_->fetchingInBackground();
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent)
 {
     if (canFetchMore(parent))
-        guarded([&] { ds_->fetchMore(); });
+        guarded([&] {
+            if (!ds_->fetchMoreInBackground())
+                ds_->fetchMore();
+        });
 }
 
 void DataSetModel::setCurrentRow(int row)
@@ -142,13 +170,26 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
         ds_ = nullptr;
         rows_ = cols_ = 0;
         endResetModel();
+        updateTotal();
         return;
     case E::Reset:
         lastError_.clear();
+        fetchFailed_ = false;
         beginResetModel();
         rows_ = ds->recordCount();
         cols_ = ds->fieldCount();
         endResetModel();
+        // Opened: count the rows while they stream (asked once per statement).
+        if (ds->active())
+            guarded([&] { ds->countInBackground(); });
+        updateTotal();
+        return;
+    case E::TotalChanged:
+        updateTotal();
+        return;
+    case E::FetchFailed:
+        fetchFailed_ = true;
+        report(ds->fetchError());
         return;
     case E::RowsAppended: {
         int n = ds->recordCount();
@@ -162,6 +203,7 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
             rows_ = n;
             endInsertRows();
         }
+        updateTotal();
         return;
     }
     case E::RowsAboutToBeInserted: {
@@ -179,6 +221,7 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
             pending_ = Pending::None;
             endInsertRows();
         }
+        updateTotal();
         return;
     }
     case E::RowsAboutToBeRemoved: {
@@ -196,6 +239,7 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
             pending_ = Pending::None;
             endRemoveRows();
         }
+        updateTotal();
         return;
     }
     case E::RowAboutToMove: {
@@ -221,6 +265,7 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
             pending_ = Pending::None;
             endMoveRows();
         }
+        updateTotal();
         return;
     case E::RowChanged:
     case E::StateChanged:
@@ -233,4 +278,4 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
     }
 }
 
-} // namespace movaro::db
+} // namespace movaro

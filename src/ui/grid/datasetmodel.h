@@ -1,20 +1,24 @@
 #pragma once
 // DataSetModel: the one Qt table model over any data set. Columns are its fields,
-// rows appear as they are fetched (canFetchMore/fetchMore), the current row follows
-// the data set's cursor both ways, and edits go through the data set.
+// rows appear as they are fetched, the current row follows the data set's cursor
+// both ways, and edits go through the data set. A query fetches on a thread of its
+// own while the view scrolls (the next packet is asked for when the view comes
+// within kFetchAhead rows of the end), so the window does not wait for the server;
+// its rows come in through the event loop. rowCount() is the rows fetched so far,
+// totalRowCount() the rows there are, once known.
 #include "db/dataset.h"
 #include <QAbstractTableModel>
 
-namespace movaro::db {
+namespace movaro {
 
-class DataSetModel : public QAbstractTableModel, private DataSetObserver {
+class DataSetModel : public QAbstractTableModel, private db::DataSetObserver {
     Q_OBJECT
 public:
     explicit DataSetModel(QObject* parent = nullptr);
     ~DataSetModel() override;
 
-    void setDataSet(DataSet* ds);
-    DataSet* dataSet() const { return ds_; }
+    void setDataSet(db::DataSet* ds);
+    db::DataSet* dataSet() const { return ds_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,6 +36,12 @@ public:
     // Moves the data set's cursor to a view row (what a grid calls on selection).
     void setCurrentRow(int row);
 
+    // The rows the view will hold once every row is fetched; -1 while unknown (a
+    // statement over more than one table is not counted: it is known once fetched).
+    qint64 totalRowCount() const { return total_; }
+    // A view row this close to the last fetched one asks for the next packet.
+    static constexpr int kFetchAhead = 25;
+
 signals:
     // The data set's cursor moved to `row` (view index); the grid selects it.
     void currentRowChanged(int row);
@@ -40,14 +50,21 @@ signals:
     // loop; the window shows the text in its message box. A failure that repeats
     // on every repaint is reported once until the model changes.
     void errorOccurred(const QString& text) const;
+    // totalRowCount() changed (a count came back, rows were fetched, added or deleted).
+    void totalRowCountChanged(qint64 total);
 
 private:
     void report(const QString& text) const;
     template <typename F>
     bool guarded(F&& f) const;
     mutable QString lastError_;
-    void dataSetEvent(DataSet* ds, DataSetObserver::Event ev) override;
-    DataSet* ds_ = nullptr;
+    void dataSetEvent(db::DataSet* ds, db::DataSetObserver::Event ev) override;
+    void fetchAhead(int row) const;
+    void updateTotal();
+    // A background fetch failed: the view stops asking until the data set is reset.
+    mutable bool fetchFailed_ = false;
+    qint64 total_ = -1;
+    db::DataSet* ds_ = nullptr;
     int rows_ = 0;
     int cols_ = 0;
     bool readOnly_ = false;
@@ -56,4 +73,4 @@ private:
     QHash<int, QString> titles_;
 };
 
-} // namespace movaro::db
+} // namespace movaro

@@ -1,15 +1,18 @@
 // The table model over a data set, in a real view.
 #include "db/connection.h"
-#include "db/datasetmodel.h"
+#include "ui/grid/datasetmodel.h"
 #include "db/memtable.h"
 #include "db/query.h"
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
+using namespace movaro;
 using namespace movaro::db;
 
 namespace {
@@ -51,11 +54,11 @@ TEST(DataSetModel, RowsArriveAsTheViewScrolls)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "name");
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "n1");
     EXPECT_FALSE(model.data(model.index(9, 2)).isValid());  // NULL shows empty
-    view.scrollToBottom();
-    for (int i = 0; i < 50 && model.canFetchMore({}); ++i) {
+    // Packets come from the loader's thread as the view reaches the end.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         view.scrollToBottom();
-        QCoreApplication::processEvents();
-    }
+        return model.rowCount() == 1000;
+    }, 20000));
     EXPECT_EQ(model.rowCount(), 1000);
     EXPECT_EQ(model.data(model.index(999, 0)).toString(), "1000");
 }
@@ -137,8 +140,10 @@ TEST(DataSetModel, LargeValuesShowTheirBeginningAndArriveAFewAtATime)
     view.setModel(&model);
     view.show();
     QCoreApplication::processEvents();
-    while (model.canFetchMore({}))
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         model.fetchMore({});
+        return model.rowCount() == 6;
+    }, 20000));
     ASSERT_EQ(model.rowCount(), 6);
     const QString shown = model.data(model.index(5, 1)).toString();
     EXPECT_EQ(shown, "6" + QString(199, 'x') + "… (3000001 characters)");
@@ -199,4 +204,150 @@ TEST(DataSetModel, AnnouncesInsertsRemovalsAndMovesWithoutAReset)
     EXPECT_EQ(removed[0][1].toInt(), 1);
     EXPECT_EQ(names(), QStringList({"Bohuslav", "Zuzana"}));
     EXPECT_EQ(resets.size(), 0);
+}
+
+// The next packet comes from the loader's thread: the view's request returns at
+// once, the rows are added on the window's thread when they arrive, announced as
+// inserted rows (the model tester checks every signal), in order, none twice.
+TEST(DataSetModel, RowsFromTheLoaderArriveAsInsertedRows)
+{
+    Fixture f;
+    f.q.open();
+    DataSetModel model;
+    model.setDataSet(&f.q);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    ASSERT_EQ(model.rowCount(), 50);
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 50);  // nothing is added inside the request
+    EXPECT_TRUE(f.q.fetchingInBackground());
+    EXPECT_FALSE(model.canFetchMore({}));  // a packet is on its way: no second one
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 100; }, 20000));
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 50);
+    EXPECT_EQ(inserted[0][2].toInt(), 99);
+
+    // Reading near the end asks for the next packet ahead of the view.
+    model.data(model.index(100 - DataSetModel::kFetchAhead, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 150; }, 20000));
+
+    // The tester reads every row, so packets follow one another to the end; it
+    // checks each announcement against the rows the model then reports.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 1000; }, 30000));
+    for (int i = 0; i < model.rowCount(); ++i)
+        ASSERT_EQ(model.data(model.index(i, 0)).toInt(), i + 1);
+    EXPECT_EQ(resets.size(), 0);
+}
+
+// Whatever needs rows at once (Last, a locate, a sort) takes over the packet on
+// its way, so the cursor is never used by two threads and no row is lost or
+// doubled; a packet of a statement closed and reopened since is dropped.
+TEST(DataSetModel, SynchronousCallsTakeOverAndStaleLoadsAreDropped)
+{
+    Fixture f;
+    DataSetModel model;
+    model.setDataSet(&f.q);
+    f.q.open();
+    const std::vector<std::function<void()>> takeOvers = {
+        [&] { f.q.last(); },
+        [&] { f.q.locate("name", Value("n777")); },
+        [&] { f.q.setIndexFieldNames("id:D"); },
+        [&] { f.q.fetchAll(); },
+    };
+    for (size_t k = 0; k < takeOvers.size(); ++k) {
+        SCOPED_TRACE(k);
+        f.q.close();
+        f.q.setIndexFieldNames("");
+        f.q.open();
+        ASSERT_TRUE(f.q.fetchMoreInBackground());
+        takeOvers[k]();
+        QCoreApplication::processEvents();  // the loader's own message finds nothing left
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        f.q.fetchAll();
+        ASSERT_EQ(model.rowCount(), 1000);
+        QSet<int> ids;
+        for (int i = 0; i < model.rowCount(); ++i)
+            ids.insert(model.data(model.index(i, 0)).toInt());
+        EXPECT_EQ(ids.size(), 1000);
+    }
+
+    f.q.close();
+    f.q.setIndexFieldNames("");
+    f.q.open();
+    ASSERT_TRUE(f.q.fetchMoreInBackground());
+    f.q.close();
+    f.q.setSQL("select * from t where id > 900 order by id");
+    f.q.open();
+    QTest::qWait(100);  // the first statement's packet would have landed by now
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 50);
+    EXPECT_EQ(model.data(model.index(0, 0)).toInt(), 901);
+    EXPECT_EQ(model.data(model.index(49, 0)).toInt(), 950);
+}
+
+// A row the engine cannot give fails the loader's fetch: the rows before it stay,
+// the failure reaches errorOccurred (never thrown into Qt's event loop), and the
+// view stops asking until the data set is reopened.
+TEST(DataSetModel, ALoaderFailureIsReportedThroughTheModel)
+{
+    Fixture f;
+    // abs() of the smallest integer overflows: row 61 cannot be computed.
+    f.q.setSQL("select id, case when id = 61 then abs(-9223372036854775807 - 1) else id end as v from t order by id");
+    f.q.open();
+    DataSetModel model;
+    model.setDataSet(&f.q);
+    QSignalSpy errors(&model, &DataSetModel::errorOccurred);
+    model.fetchMore({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }, 20000));
+    EXPECT_TRUE(errors[0][0].toString().contains("overflow", Qt::CaseInsensitive)) << qPrintable(errors[0][0].toString());
+    EXPECT_EQ(model.rowCount(), 60);
+    EXPECT_EQ(model.data(model.index(59, 0)).toInt(), 60);
+    EXPECT_FALSE(model.canFetchMore({}));
+    f.q.close();
+    f.q.open();
+    EXPECT_TRUE(model.canFetchMore({}));
+}
+
+// The total comes from a count on a session of its own while the rows stream;
+// edits move it, a filter makes it unknown, and a statement over more than one
+// table is not counted: its total is known once every row is fetched.
+TEST(DataSetModel, TotalRowCountComesFromACountOfTheStatement)
+{
+    Fixture f;
+    DataSetModel model;
+    QSignalSpy totals(&model, &DataSetModel::totalRowCountChanged);
+    model.setDataSet(&f.q);
+    f.q.open();
+    EXPECT_EQ(model.totalRowCount(), -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.totalRowCount() == 1000; }, 20000));
+    EXPECT_EQ(model.rowCount(), 50);  // counted, not fetched
+    EXPECT_EQ(totals.last()[0].toLongLong(), 1000);
+
+    f.q.append();
+    f.q.setValue("id", Value(qint64(5000)));
+    f.q.post();
+    EXPECT_EQ(model.totalRowCount(), 1001);
+    f.q.first();
+    f.q.deleteRecord();
+    f.q.deleteRecord();
+    EXPECT_EQ(model.totalRowCount(), 999);
+
+    f.q.setFilterText("id > 10");
+    f.q.setFiltered(true);
+    EXPECT_EQ(model.totalRowCount(), -1);  // the count does not know which rows the filter hides
+    f.q.setFiltered(false);
+    EXPECT_EQ(model.totalRowCount(), 999);
+
+    f.q.close();
+    EXPECT_EQ(model.totalRowCount(), -1);
+    f.q.setSQL("select a.id, b.name from t a join t b on b.id = a.id order by a.id");
+    f.q.open();
+    QTest::qWait(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.totalRowCount(), -1);
+    f.q.fetchAll();
+    EXPECT_EQ(model.totalRowCount(), 999);
 }
