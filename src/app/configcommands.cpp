@@ -100,6 +100,7 @@ void TForm1::btnSaveClick()
     cfg.tableSrc = selectedText(ComboBox2);
     cfg.tableDst = selectedText(ComboBox4);
     cfg.commitEvery = commitEvery;
+    cfg.rejectFile = rejectFileOfRun();
     cfg.sourceFields = lines(ListBox1);
     cfg.targetFields = lines(ListBox2);
     cfg.mapping = lines(ListBox3);
@@ -138,6 +139,7 @@ void TForm1::restoreConfiguration()
     TransferConfig cfg;
     applyConfigSettings(readTextLines(dir + kCfgFile), &cfg, dir + kCfgFile);
     commitEvery = cfg.commitEvery;
+    rejectFile = cfg.rejectFile;
 
     // Each step that waits for a server ends before the next one starts, as
     // when the user does them one by one; the window stays live meanwhile.

@@ -1,6 +1,9 @@
 #include "transfer/transferengine.h"
 #include "transfer/mappingentry.h"
 #include "transfer/transferrows.h"
+#include "transfer/rejectfile.h"
+#include "db/valuepreview.h"
+#include "transfer/runmessages.h"
 #include "db/query.h"
 #include <QElapsedTimer>
 #include <algorithm>
@@ -15,7 +18,9 @@ using namespace movaro::db;
 
 namespace {
 
-std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
+// `failure`: the run message that names the side ("rsRunConnectingSource").
+std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init,
+                                                    const RunTexts& texts, const char* failure)
 {
     try {
         auto c = connectDriver(params);
@@ -23,13 +28,8 @@ std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, con
             c->execute(st);
         return c;
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Connecting to the %1 (%2): %3").arg(QLatin1String(side), Connection::describe(params), e.text()));
+        throw DbError(runText(texts, failure).arg(Connection::describe(params), e.text()));
     }
-}
-
-QString rowsWord(qint64 n)
-{
-    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
 }
 
 } // namespace
@@ -39,21 +39,16 @@ QString rowsWord(qint64 n)
 // bulk path inside transactions of `batch` rows.
 class TransferEngine::Writer {
 public:
-    Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch)
-        : c_(c), table_(table), columns_(columns), batch_(batch)
+    // `keepBatch`: the open batch's rows are all kept, so that a failed batch can
+    // be stored again row by row (a run that skips bad rows).
+    Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch,
+           bool keepBatch = false)
+        : c_(c), table_(table), columns_(columns), types_(types), batch_(batch), keepBatch_(keepBatch)
     {
-        if (batch_ > 0) {
+        if (batch_ > 0)
             bulk_ = c_.bulkInsert(table, columns, types);
-        } else {
-            QStringList cols, marks;
-            for (const QString& col : columns) {
-                cols << c_.quoteIdentifier(col);
-                marks << QStringLiteral("?");
-            }
-            insert_ = c_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(c_.quoteIdentifier(table), cols.join(QStringLiteral(", ")),
-                                          marks.join(QStringLiteral(", "))));
-        }
+        else
+            prepareInsert();
     }
 
     ~Writer() { abort(); }
@@ -71,7 +66,7 @@ public:
             for (size_t k = 0; k < keySlots_.size(); ++k)
                 lastKey_[k] = row[size_t(keySlots_[k])];
         }
-        if (!bulk_) {
+        if (batch_ <= 0) {
             inFlight_ = 1;
             insert_->execute(row);
             inFlight_ = 0;
@@ -86,21 +81,55 @@ public:
         lastPending_ = sourceRow;
         // The batch's newest rows are kept (their values are shared, not copied)
         // so that a failed row can be tried value by value to find the column.
-        recent_.push_back(row);
-        if (recent_.size() > kRecentRows)
+        recent_.emplace_back(sourceRow, row);
+        if (keepBatch_)
+            keptBytes_ += memoryBytes(row);
+        else if (recent_.size() > kRecentRows)
             recent_.pop_front();
         bulk_->addRow(row);
-        if (++pending_ >= batch_)
+        // Kept rows bound the batch by memory too: a batch of large values is
+        // committed before it holds more than kKeptBytes.
+        if (++pending_ >= batch_ || keptBytes_ >= kKeptBytes)
             commit();
+    }
+
+    // After a batch failed: rolls it back and stores its rows again one by one,
+    // each on its own; a row the engine refuses goes to `refused` and the others
+    // stay stored. The rows after these start a new batch.
+    void retryRowByRow(const std::function<void(qint64 sourceRow, const Row& row, const DbError& e)>& refused)
+    {
+        abort();
+        std::deque<std::pair<qint64, Row>> rows;
+        rows.swap(recent_);
+        keptBytes_ = 0;
+        // A bulk writer that failed may still hold rows of the batch.
+        bulk_.reset();
+        if (!insert_)
+            prepareInsert();
+        for (const auto& [n, row] : rows) {
+            try {
+                inFlight_ = 1;
+                insert_->execute(row);
+                inFlight_ = 0;
+                ++stored_;
+            } catch (const DbError& e) {
+                if (e.kind() != DbError::Kind::Refused)
+                    throw;
+                inFlight_ = 0;
+                refused(n, row, e);
+            }
+        }
+        bulk_ = c_.bulkInsert(table_, columns_, types_);
     }
 
     // A row of the open (or just rolled back) batch, if still kept.
     const Row* pendingRow(qint64 sourceRow) const
     {
-        const qint64 back = lastPending_ - sourceRow;
-        if (back < 0 || back >= qint64(recent_.size()))
-            return nullptr;
-        return &recent_[recent_.size() - 1 - size_t(back)];
+        // Skipped rows leave gaps in the numbers: found from the newest back.
+        for (auto it = recent_.rbegin(); it != recent_.rend() && it->first >= sourceRow; ++it)
+            if (it->first == sourceRow)
+                return &it->second;
+        return nullptr;
     }
 
     // Stores what is pending (batch mode) and ends the open transaction.
@@ -117,6 +146,7 @@ public:
         inFlight_ = 0;
         open_ = false;
         recent_.clear();
+        keptBytes_ = 0;
         stored_ += pending_;
         pending_ = 0;
     }
@@ -139,7 +169,7 @@ public:
     // Rows whose storing was sent with no answer yet: a commit's batch, or one row.
     qint64 inFlight() const { return inFlight_; }
     bool committing() const { return committing_; }
-    bool batchMode() const { return bulk_ != nullptr; }
+    bool batchMode() const { return batch_ > 0; }
     bool batchOpen() const { return open_; }
     qint64 stored() const { return stored_; }
     qint64 firstPending() const { return firstPending_; }
@@ -184,10 +214,25 @@ public:
     }
 
 private:
+    void prepareInsert()
+    {
+        QStringList cols, marks;
+        for (const QString& col : columns_) {
+            cols << c_.quoteIdentifier(col);
+            marks << QStringLiteral("?");
+        }
+        insert_ = c_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(c_.quoteIdentifier(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    }
+
     DriverConnection& c_;
     QString table_;
     QStringList columns_;
+    FieldDefs types_;
     int batch_;
+    bool keepBatch_ = false;
+    qint64 keptBytes_ = 0;
+    static constexpr qint64 kKeptBytes = 64 * 1024 * 1024;
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
     std::vector<int> keySlots_;
@@ -196,7 +241,7 @@ private:
     bool committing_ = false;
     qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0, inFlight_ = 0;
     static constexpr size_t kRecentRows = 1000;
-    std::deque<Row> recent_;
+    std::deque<std::pair<qint64, Row>> recent_;
 };
 
 // Interrupts the run's sessions when a stop is not taken up within a moment: a
@@ -279,19 +324,19 @@ QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const 
         if (values)
             column = writer.culprit(*values, e.text());
     }
-    QString where = row ? QStringLiteral("Source row %1, storing it in %2").arg(row).arg(s_.targetTable)
-                        : QStringLiteral("Storing source rows %1 to %2 in %3").arg(first).arg(last).arg(s_.targetTable);
+    QString where = row ? text("rsRunStoringRow").arg(row).arg(s_.targetTable)
+                        : text("rsRunStoringRows").arg(first).arg(last).arg(s_.targetTable);
     if (column >= 0) {
         // The entry that wrote the column: the last one, when several name it.
         int entry = -1;
         for (const TransferOp& op : ops)
             if (op.slot == column)
                 entry = op.entry;
-        where += QStringLiteral(", column \"%1\"").arg(writer.columns()[column]);
+        where += text("rsRunColumn").arg(writer.columns()[column]);
         if (entry >= 0)
-            where += QStringLiteral(" (mapping entry %1 \"%2\")").arg(entry + 1).arg(plan.entries[entry]);
+            where += text("rsRunColumnEntry").arg(entry + 1).arg(plan.entries[entry]);
     } else if (!site.column.isEmpty()) {
-        where += QStringLiteral(", column \"%1\"").arg(site.column);
+        where += text("rsRunColumn").arg(site.column);
     }
     return where;
 }
@@ -368,7 +413,7 @@ TransferResult TransferEngine::run()
         return r;
     }
     if (r.stopped)
-        lines << QStringLiteral("Transfer stopped after source row %1: %2 stored.").arg(r.rowsRead).arg(rowsWord(r.rowsStored));
+        lines << text("rsRunStopped").arg(r.rowsRead).arg(rowsText(s_.texts, r.rowsStored));
     lines << s_.endText;
     if (!s_.summaryText.isEmpty())
         lines << summaryLine(s_.summaryText, r);
@@ -387,7 +432,7 @@ std::optional<bool> TransferEngine::rowThere(const QStringList& columns, const s
                 params << kv;
         params << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("10"))
                << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("30"));
-        auto c = openRunConnection(params, s_.targetInit, "target");
+        auto c = openRunConnection(params, s_.targetInit, s_.texts, "rsRunConnectingTarget");
         QStringList where;
         for (int slot : keySlots)
             where << c->quoteIdentifier(columns[slot]) + QStringLiteral(" = ?");
@@ -410,13 +455,13 @@ void TransferEngine::copyRows(TransferResult& r)
 {
     // -- the run tables, decided once per entry
     if (s_.sourceFields.isEmpty())
-        throw DbError(QStringLiteral("No source table is open"));
+        throw DbError(text("rsRunNoSourceTable"));
     if (s_.targetFields.isEmpty())
-        throw DbError(QStringLiteral("No target table is open"));
-    r.plan = TransferPlan::build(s_.mapping, s_.sourceFields, s_.targetFields);
+        throw DbError(text("rsRunNoTargetTable"));
+    r.plan = TransferPlan::build(s_.mapping, s_.sourceFields, s_.targetFields, s_.texts);
     const TransferPlan& plan = r.plan;
     if (s_.targetTable.isEmpty())
-        throw DbError(QStringLiteral("The target statement does not name one table to insert the rows into"));
+        throw DbError(text("rsRunNoTargetTableName"));
 
     // Target columns: each target field once, in the order the mapping first names
     // it; a later entry writing the same field overwrites the earlier one's value.
@@ -435,7 +480,7 @@ void TransferEngine::copyRows(TransferResult& r)
             op.slot = slotOfField[t];
             op.targetType = s_.targetFields[t].type;
         } else {
-            op.missingTarget = RozbiText(plan.entries[op.entry], 2);
+            op.missingTarget = text("rsRunNoTargetField").arg(RozbiText(plan.entries[op.entry], 2));
         }
         if (op.code == kCodeConstant) {
             try {
@@ -450,7 +495,7 @@ void TransferEngine::copyRows(TransferResult& r)
     }
 
     // -- the run's own connections
-    std::unique_ptr<DriverConnection> srcConn = openRunConnection(s_.sourceParams, s_.sourceInit, "source");
+    std::unique_ptr<DriverConnection> srcConn = openRunConnection(s_.sourceParams, s_.sourceInit, s_.texts, "rsRunConnectingSource");
     std::unique_ptr<DriverConnection> dstOwn;
     DriverConnection* dst = srcConn.get();
     // Two connections to one SQLite file would lock each other out; one serves both.
@@ -459,14 +504,14 @@ void TransferEngine::copyRows(TransferResult& r)
             if (!s_.sourceInit.contains(st))
                 srcConn->execute(st);
     } else {
-        dstOwn = openRunConnection(s_.targetParams, s_.targetInit, "target");
+        dstOwn = openRunConnection(s_.targetParams, s_.targetInit, s_.texts, "rsRunConnectingTarget");
         dst = dstOwn.get();
     }
     // A value that does not fit stops the run instead of being stored cut.
     try {
         dst->setStrictWrites();
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Setting up the target (%1): %2").arg(Connection::describe(s_.targetParams), e.text()));
+        throw DbError(text("rsRunSettingUpTarget").arg(Connection::describe(s_.targetParams), e.text()));
     }
 
     // From here a stop also interrupts a call that waits on either server.
@@ -501,22 +546,22 @@ void TransferEngine::copyRows(TransferResult& r)
         // where the engine has one.
         cursor = srcConn->queryReadOnly(s_.sourceSql);
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Opening the source statement: %1").arg(e.text()));
+        throw DbError(text("rsRunOpeningSource").arg(e.text()));
     }
     const FieldDefs& got = cursor->fields();
     for (const TransferOp& op : ops) {
         if (op.code == kCodeConstant)
             continue;
         if (op.source >= got.size() || got[op.source].name != s_.sourceFields[op.source].name)
-            throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the source statement no longer gives the field \"%3\"")
+            throw DbError(text("rsRunSourceLostField")
                               .arg(op.entry + 1).arg(plan.entries[op.entry], s_.sourceFields[op.source].name));
     }
 
     std::unique_ptr<Writer> writer;
     try {
-        writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery);
+        writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery, !s_.rejectFile.isEmpty());
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
+        throw DbError(text("rsRunPreparingInsert").arg(s_.targetTable, e.text()));
     }
     try {
         // With the target's whole key among the columns written, a row whose answer
@@ -535,26 +580,79 @@ void TransferEngine::copyRows(TransferResult& r)
         // No key known: an unknown outcome stays unknown.
     }
 
+    // A bad row (one that does not convert, or that the target refuses) is
+    // skipped into the reject file instead of ending the run, when there is one.
+    std::unique_ptr<RejectFile> rejects;
+    if (!s_.rejectFile.isEmpty())
+        rejects = std::make_unique<RejectFile>(s_.rejectFile, columns);
+    QStringList lines;
+    auto skip = [&](qint64 row, int entry, const QString& text, const Row& values) {
+        rejects->write(row, entry >= 0 ? QStringLiteral("%1 %2").arg(entry + 1).arg(plan.entries[entry]) : QString(), text, values);
+        ++r.rowsSkipped;
+        lines << QString(s_.skipText.isEmpty() ? QStringLiteral("Source row %1 skipped: %2") : s_.skipText)
+                     .replace(QLatin1String("%1"), QString::number(row))
+                     .replace(QLatin1String("%2"), text);
+    };
+    // The entry that wrote the column a refused row names, if it names one.
+    auto entryOf = [&](const DbError& e) {
+        int entry = -1;
+        const qsizetype column = e.site().column.isEmpty() ? -1 : columns.indexOf(e.site().column);
+        for (const TransferOp& op : ops)
+            if (column >= 0 && op.slot == column)
+                entry = op.entry;
+        return entry;
+    };
+    auto storeSkipping = [&](const std::function<void()>& store, const Row& row, qint64 rowNo) {
+        try {
+            store();
+        } catch (const DbError& e) {
+            // Only a refusal is the row's fault; a lost session or a stop is not.
+            if (!rejects || e.kind() != DbError::Kind::Refused || stop_.load())
+                throw;
+            if (writer->batchMode())
+                writer->retryRowByRow([&](qint64 n, const Row& values, const DbError& err) { skip(n, entryOf(err), err.text(), values); });
+            else
+                skip(rowNo, entryOf(e), e.text(), row);
+        }
+    };
+
     // Reading and converting run ahead on a thread of their own, unless the source
     // shares its connection with the target.
-    RowSource source(*cursor, ops, int(columns.size()), dstOwn != nullptr);
+    RowSource source(*cursor, ops, int(columns.size()), dstOwn != nullptr, rejects != nullptr);
     RowChunk chunk;
-    QStringList lines;
     std::optional<RowFailure> failure;
     const Row* storing = nullptr;  // the row being stored one by one
     try {
         for (bool more = true; more;) {
             source.next(chunk);
             qsizetype lineAt = 0;
+            size_t rejectAt = 0;
+            // The rows the reader skipped before position `upTo` of the chunk.
+            auto takeRejects = [&](int upTo) {
+                for (; rejectAt < chunk.rejects.size() && chunk.rejects[rejectAt].before <= upTo; ++rejectAt) {
+                    const RowReject& rj = chunk.rejects[rejectAt];
+                    ++r.rowsRead;
+                    skip(rj.row, rj.entry, rj.text, rj.values);
+                    if (p.rowDone()) {
+                        emitLines(lines);
+                        if (progress_)
+                            progress_(p);
+                    }
+                }
+            };
             for (int i = 0; i < chunk.count; ++i) {
                 if (stop_.load(std::memory_order_relaxed)) {
                     r.stopped = true;
                     more = false;
                     break;
                 }
+                takeRejects(i);
                 ++r.rowsRead;
                 storing = &chunk.rows[size_t(i)];
-                writer->add(*storing, r.rowsRead);
+                if (rejects)
+                    storeSkipping([&] { writer->add(*storing, r.rowsRead); }, *storing, r.rowsRead);
+                else
+                    writer->add(*storing, r.rowsRead);
                 for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
                     lines.append(std::move(chunk.lines[lineAt]));
                 if (p.rowDone()) {
@@ -565,6 +663,7 @@ void TransferEngine::copyRows(TransferResult& r)
             }
             if (!more)
                 break;
+            takeRejects(chunk.count);
             if (chunk.failure && chunk.failure->reading && stop_.load()) {
                 // The stop interrupted the source's fetch: the rows taken so far are whole.
                 r.stopped = true;
@@ -578,7 +677,10 @@ void TransferEngine::copyRows(TransferResult& r)
             }
             more = !chunk.end;
         }
-        writer->commit();
+        if (rejects)
+            storeSkipping([&] { writer->commit(); }, {}, r.rowsRead);
+        else
+            writer->commit();
     } catch (const DbError& e) {
         const bool stopped = stop_.load() && !failure;
         const bool batch = writer->batchMode();
@@ -587,14 +689,14 @@ void TransferEngine::copyRows(TransferResult& r)
         const qint64 maybe = e.answerMissing() ? writer->inFlight() : 0;
         QString where;
         if (failure && failure->reading)
-            where = QStringLiteral("Reading source row %1").arg(failure->row);
+            where = text("rsRunReadingRow").arg(failure->row);
         else if (failure && failure->entry >= 0)
-            where = QStringLiteral("Source row %1, mapping entry %2 \"%3\"")
+            where = text("rsRunRowEntry")
                         .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
         else if (failure)
-            where = QStringLiteral("Source row %1").arg(failure->row);
+            where = text("rsRunRow").arg(failure->row);
         else if (writer->committing())
-            where = QStringLiteral("Committing source rows %1 to %2 in %3")
+            where = text("rsRunCommittingRows")
                         .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
         else {
             // Rolled back first: finding the column may try the row's values,
@@ -606,7 +708,7 @@ void TransferEngine::copyRows(TransferResult& r)
             where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen, mayProbe);
         }
         if (stopped)
-            where = QStringLiteral("Stopped: ") + where;
+            where = text("rsRunStoppedAt").arg(where);
         if (failure)
             r.rowsRead = failure->row;
         const qint64 firstMaybe = batch ? writer->firstPending() : r.rowsRead;
@@ -623,23 +725,21 @@ void TransferEngine::copyRows(TransferResult& r)
             const std::optional<bool> found = rowThere(columns, writer->keySlots(), writer->lastKey());
             if (found) {
                 r.rowsStored = r.rowsMaybeStored = *found ? r.rowsMaybeStored : r.rowsStored;
-                outcome = QStringLiteral("the answer never came; after reconnecting, source row %1 was %2 in %3: %4 stored")
+                outcome = text(*found ? "rsRunAnswerLostFound" : "rsRunAnswerLostNotFound")
                               .arg(lastMaybe)
-                              .arg(*found ? QStringLiteral("found") : QStringLiteral("not found"), s_.targetTable,
-                                   rowsWord(r.rowsStored));
+                              .arg(s_.targetTable, rowsText(s_.texts, r.rowsStored));
             }
         }
         if (!outcome.isEmpty()) {
             // told by the lookup
         } else if (maybe > 0) {
-            outcome = QStringLiteral("the answer never came, so the outcome is unknown: at least %1 and at most %2 rows stored; ")
-                          .arg(r.rowsStored).arg(r.rowsMaybeStored)
-                    + (firstMaybe == lastMaybe ? QStringLiteral("source row %1 may be stored").arg(firstMaybe)
-                                               : QStringLiteral("source rows %1 to %2 may be stored").arg(firstMaybe).arg(lastMaybe));
+            outcome = text("rsRunAnswerLostUnknown").arg(r.rowsStored).arg(r.rowsMaybeStored)
+                    + (firstMaybe == lastMaybe ? text("rsRunRowMayBeStored").arg(firstMaybe)
+                                               : text("rsRunRowsMayBeStored").arg(firstMaybe).arg(lastMaybe));
         } else if (batch) {
-            outcome = QStringLiteral("the open batch was rolled back; %1 committed").arg(rowsWord(r.rowsStored));
+            outcome = text("rsRunBatchRolledBack").arg(rowsText(s_.texts, r.rowsStored));
         } else {
-            outcome = QStringLiteral("%1 stored").arg(rowsWord(r.rowsStored));
+            outcome = text("rsRunStored").arg(rowsText(s_.texts, r.rowsStored));
         }
         throw DbError(QStringLiteral("%1: %2 (%3)").arg(where, e.text(), outcome));
     }
@@ -649,6 +749,11 @@ void TransferEngine::copyRows(TransferResult& r)
     if (progress_)
         progress_(p);
     r.ok = true;
+}
+
+QString TransferEngine::text(const char* name) const
+{
+    return runText(s_.texts, name);
 }
 
 } // namespace movaro

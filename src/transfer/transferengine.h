@@ -5,6 +5,7 @@
 // the target engine's bulk path in commit batches), so it can run on a worker
 // thread while the window's own queries stay as they are.
 #include "transfer/transferplan.h"
+#include "transfer/runmessages.h"
 #include "db/driver.h"
 #include <atomic>
 #include <mutex>
@@ -34,9 +35,14 @@ struct TransferSetup {
     bool rowLog = true;             // the per-row "[NAME]=value" lines
     QString startText;              // rsStartPrevodu
     QString endText;                // rsKoniecPrevodu
+    // A bad row is skipped and written to this CSV file instead of stopping the
+    // run; empty: the first bad row stops it.
+    QString rejectFile;
+    QString skipText;               // the log line of a skipped row: %1 source row, %2 error
     // The line after the end line: %1 rows read, %2 stored, %3 skipped, %4 seconds,
     // %5 rows per second. Empty: no such line.
     QString summaryText;
+    RunTexts texts;                 // the run's other messages; empty: English
 };
 
 struct TransferResult {
@@ -84,6 +90,7 @@ public:
     static QString summaryLine(const QString& summaryText, const TransferResult& r);
 
 private:
+    QString text(const char* name) const;  // a run message in the run's language
     class Writer;
     class Interrupter;
     void emitLines(QStringList& lines);
