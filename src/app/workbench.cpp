@@ -281,7 +281,7 @@ void TForm1::serverChange(bool src)
     s.con->close();
     applyServer(*s.con, *row);
     s.driver->setText(row->driverName);
-    auto fill = [this, src, name, row = *row](std::unique_ptr<Cursor> ran) {
+    auto fill = [this, src, name, row = *row](Query::Opened ran) {
         Side s = side(src);
         QStringList names;
         try {
@@ -297,10 +297,10 @@ void TForm1::serverChange(bool src)
     if (listSql.isEmpty()) {
         // A file engine lists the file's name without connecting: nothing to wait for.
         task(src).worker->cancel();
-        fill(nullptr);
+        fill({});
         return;
     }
-    auto ran = std::make_shared<std::unique_ptr<Cursor>>();
+    auto ran = std::make_shared<Query::Opened>();
     const QString where = s.con->describe();
     sideJob(
         src, SideJobKind::List, QStringLiteral("Connecting to \"%1\"...").arg(name),
@@ -336,7 +336,7 @@ void TForm1::NaplnCmbToTableNames(QComboBox* cmb, Query& quQuery, bool bChecked,
     const QString sql = quQuery.sql();
     const QString where = quQuery.connection() ? quQuery.connection()->describe() : QString();
     const QString schemaSwitch = schemaSwitchStatement(aIdDriver, aDatabaseName);
-    auto ran = std::make_shared<std::unique_ptr<Cursor>>();
+    auto ran = std::make_shared<Query::Opened>();
     const QString status = aDatabaseName.isEmpty() ? QStringLiteral("Listing the tables...")
                                                    : QStringLiteral("Listing the tables of \"%1\"...").arg(aDatabaseName);
     sideJob(
@@ -411,7 +411,7 @@ void TForm1::tableOpen(bool src)
     const QString typed = s.sqlText->toPlainText();
     const QString where = s.con->describe();
     auto statement = std::make_shared<QString>();
-    auto ran = std::make_shared<std::unique_ptr<Cursor>>();
+    auto ran = std::make_shared<Query::Opened>();
     sideJob(
         src, SideJobKind::OpenTable,
         fromSql ? QStringLiteral("Running the statement...") : QStringLiteral("Opening \"%1\"...").arg(table),

@@ -70,7 +70,7 @@ QString databaseListColumn(const QString& id)
 }
 
 void TDM::LoadDatabaseToCmb(QStringList& cmb, Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB,
-                            std::unique_ptr<Cursor> ran)
+                            Query::Opened ran)
 {
     aQuery.close();
     aQuery.setSQL(databaseListStatement(aIdDriver));
@@ -86,7 +86,7 @@ void TDM::LoadDatabaseToCmb(QStringList& cmb, Query& aQuery, const QString& aIdD
     // An engine the catalogue does not know has no list statement: nothing to list.
     if (aQuery.sql().isEmpty())
         return;
-    if (ran)
+    if (ran.cursor)
         aQuery.openOnCursor(std::move(ran));
     else
         aQuery.open();

@@ -48,7 +48,7 @@ public:
     // `ran`: the list statement already run on the connection's session (by
     // Query::runStatement, off the window's thread); its result is read here.
     void LoadDatabaseToCmb(QStringList& cmb, db::Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB,
-                           std::unique_ptr<db::Cursor> ran = {});
+                           db::Query::Opened ran = {});
     qint32 GetID(const QString& aName);
     static QString RemoveCRLF(const QString& aString);
     QString GetPathFileIBFromSrvName(const QString& aSrvName);

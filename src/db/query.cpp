@@ -114,37 +114,48 @@ void Query::doOpen()
     countAsked_ = false;
     counted_ = -1;
     countAdjust_ = 0;
-    if (ranCursor_)
-        cursor_ = std::move(ranCursor_);
-    else
-        cursor_ = runStatement(connection_->session(), sql_, connection_->describe());
+    DriverConnection& s = connection_->session();
+    Opened opened = ran_.cursor ? std::move(ran_) : runStatement(s, sql_, connection_->describe());
+    updateTable_ = opened.updateTable;
+    keyColumns_ = std::move(opened.keyColumns);
+    cursor_ = std::move(opened.cursor);
     setFields(cursor_->fields());
-    bool quoted = false;
-    updateTable_ = selectTable(sql_, &quoted);
-    if (!quoted && !updateTable_.isEmpty())
-        updateTable_ = unquotedSpelling(connection_->session(), updateTable_);
-    keyColumns_.clear();
     fetchMore();
 }
 
-void Query::openOnCursor(std::unique_ptr<Cursor> cursor)
+void Query::openOnCursor(Opened ran)
 {
     close();
-    ranCursor_ = std::move(cursor);
+    ran_ = std::move(ran);
     try {
         open();
     } catch (...) {
-        ranCursor_.reset();
+        ran_ = Opened();
         throw;
     }
-    ranCursor_.reset();
+    ran_ = Opened();
 }
 
-std::unique_ptr<Cursor> Query::runStatement(DriverConnection& session, const QString& sql, const QString& where)
+Query::Opened Query::runStatement(DriverConnection& s, const QString& sql, const QString& where)
 {
     if (sql.trimmed().isEmpty())
         throw DbError(QStringLiteral("%1: the query has no statement").arg(where));
-    return session.query(sql);
+    Opened o;
+    bool quoted = false;
+    o.updateTable = selectTable(sql, &quoted);
+    if (!quoted && !o.updateTable.isEmpty())
+        o.updateTable = unquotedSpelling(s, o.updateTable);
+    // The key is asked before the rows start to stream: asked later, on an engine
+    // whose session runs one statement at a time, it would wait for every row.
+    if (!o.updateTable.isEmpty()) {
+        try {
+            o.keyColumns = s.primaryKey(o.updateTable);
+        } catch (const DbError&) {
+            // Asked again, with its error shown, when a row is changed.
+        }
+    }
+    o.cursor = s.query(sql);
+    return o;
 }
 
 void Query::doClose()
@@ -156,7 +167,12 @@ void Query::doClose()
 void Query::stopBackgroundWork()
 {
     ++generation_;
+    // A fetch under way may wait long on the server (a slow statement, a row
+    // still being computed): it is interrupted, not waited for.
+    if (loader_.running() && connection_)
+        connection_->interrupt();
     loader_.take();  // waits: the cursor must not be closed under a fetch
+    addOnArrival_ = packetReady_ = false;
     counter_.cancel();
     countAsked_ = false;
     counted_ = -1;
@@ -194,6 +210,7 @@ void Query::fetchMore()
 void Query::takePacket()
 {
     PacketLoader::Packet p = loader_.take();
+    addOnArrival_ = packetReady_ = false;
     if (p.ended)
         cursor_.reset();
     appendFetchedRows(std::move(p.rows));
@@ -205,29 +222,59 @@ void Query::takePacket()
 
 bool Query::fetchMoreInBackground()
 {
-    if (loader_.pending())
+    if (loader_.pending()) {
+        if (!packetReady_) {
+            addOnArrival_ = true;  // on its way: added when it arrives
+            return true;
+        }
+        addPacket();
         return true;
+    }
     if (!cursor_)
         return false;
+    startLoad(true);
+    return true;
+}
+
+void Query::addPacket()
+{
+    // The views hear of a failure as of one met on the loader's thread.
+    try {
+        takePacket();
+        readAheadInBackground();
+    } catch (const DbError& e) {
+        reportFetchError(e.text());
+    } catch (const std::exception& e) {
+        reportFetchError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void Query::readAheadInBackground()
+{
+    if (!loader_.pending() && cursor_ && active())
+        startLoad(false);
+}
+
+void Query::startLoad(bool addOnArrival)
+{
+    addOnArrival_ = addOnArrival;
+    packetReady_ = false;
     QObject* mailbox = mailbox_.get();
     const quint64 generation = generation_;
     loader_.start(cursor_.get(), packetSize_, kPacketBytes, [this, mailbox, generation] {
         QMetaObject::invokeMethod(mailbox, [this, generation] { packetArrived(generation); }, Qt::QueuedConnection);
     });
-    return true;
 }
 
 void Query::packetArrived(quint64 generation)
 {
     if (generation != generation_ || !loader_.pending())
         return;  // a packet of a closed statement, or taken over by fetchMore()
-    try {
-        takePacket();
-    } catch (const DbError& e) {
-        reportFetchError(e.text());
-    } catch (const std::exception& e) {
-        reportFetchError(QString::fromLocal8Bit(e.what()));
+    if (!addOnArrival_) {
+        packetReady_ = true;  // read ahead: waits for the view's next request
+        return;
     }
+    addPacket();
 }
 
 void Query::countInBackground()
@@ -270,15 +317,16 @@ void Query::requireTable(const char* what) const
         throw DbError(QStringLiteral("Cannot %1 a row: the statement does not read a single table").arg(QLatin1String(what)));
 }
 
-void Query::locator(const Row& values, QStringList* cols, Row* vals)
+void Query::locator(DriverConnection& s, const Row& values, QStringList* cols, Row* vals)
 {
-    DriverConnection& s = connection_->session();
-    if (keyColumns_.isEmpty())
+    cols->clear();
+    vals->clear();
+    if (!keyColumns_)
         keyColumns_ = s.primaryKey(updateTable_);
     const FieldDefs& f = fields();
-    if (!keyColumns_.isEmpty()) {
+    if (!keyColumns_->isEmpty()) {
         bool allPresent = true;
-        for (const QString& k : keyColumns_) {
+        for (const QString& k : *keyColumns_) {
             int i = fieldIndex(k);
             if (i < 0) {
                 allPresent = false;
@@ -313,7 +361,7 @@ void Query::doInsertRow(Row& values, const std::vector<bool>& assigned)
         cols << fields()[i].name;
         vals.push_back(values[size_t(i)]);
     }
-    connection_->session().insertRow(updateTable_, cols, vals);
+    connection_->session().changeOneRow([&](DriverConnection& s) { return s.insertRow(updateTable_, cols, vals); });
     ++countAdjust_;
 }
 
@@ -328,8 +376,10 @@ void Query::doUpdateRow(const Row& oldValues, const Row& newValues, const std::v
             setVals.push_back(newValues[size_t(i)]);
         }
     }
-    locator(oldValues, &whereCols, &whereVals);
-    qint64 n = connection_->session().updateRow(updateTable_, setCols, setVals, whereCols, whereVals);
+    const qint64 n = connection_->session().changeOneRow([&](DriverConnection& s) {
+        locator(s, oldValues, &whereCols, &whereVals);
+        return s.updateRow(updateTable_, setCols, setVals, whereCols, whereVals);
+    });
     if (n == 0)
         throw DbError(QStringLiteral("%1: the row to update was not found in %2 (changed or deleted by someone else?)")
                           .arg(connection_->describe(), updateTable_));
@@ -340,8 +390,10 @@ void Query::doDeleteRow(const Row& values)
     requireTable("delete");
     QStringList whereCols;
     Row whereVals;
-    locator(values, &whereCols, &whereVals);
-    qint64 n = connection_->session().deleteRow(updateTable_, whereCols, whereVals);
+    const qint64 n = connection_->session().changeOneRow([&](DriverConnection& s) {
+        locator(s, values, &whereCols, &whereVals);
+        return s.deleteRow(updateTable_, whereCols, whereVals);
+    });
     if (n == 0)
         throw DbError(QStringLiteral("%1: the row to delete was not found in %2 (changed or deleted by someone else?)")
                           .arg(connection_->describe(), updateTable_));

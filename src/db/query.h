@@ -7,6 +7,7 @@
 #include "db/dataset.h"
 #include "db/packetloader.h"
 #include "db/rowcounter.h"
+#include <optional>
 
 class QObject;
 
@@ -23,13 +24,20 @@ public:
     void setSQL(const QString& text);  // closes the query
     const QString& sql() const { return sql_; }
 
-    // Opens on `cursor`, the result of this query's statement run by runStatement()
-    // on the connection's session elsewhere (the window runs statements on a worker
-    // thread); the rows come from it as from open().
-    void openOnCursor(std::unique_ptr<Cursor> cursor);
-    // What open() does on the server before reading rows: runs a query's statement
-    // on `session`. `where` names the connection in the error of an empty statement.
-    static std::unique_ptr<Cursor> runStatement(DriverConnection& session, const QString& sql, const QString& where);
+    // What open() learns on the server before reading rows: the table rows are
+    // written to, its key, and the statement's cursor.
+    struct Opened {
+        QString updateTable;
+        std::optional<QStringList> keyColumns;
+        std::unique_ptr<Cursor> cursor;
+    };
+    // Runs a query's statement on `session`, as open() does, on whatever thread
+    // holds the session alone (the window runs it on a worker). `where` names the
+    // connection in the error of an empty statement.
+    static Opened runStatement(DriverConnection& session, const QString& sql, const QString& where);
+    // Opens on what runStatement() gave for this query's statement on the
+    // connection's session; the rows come from its cursor as from open().
+    void openOnCursor(Opened ran);
 
     // Runs a statement that returns no rows on the connection.
     qint64 execSQL();
@@ -57,9 +65,11 @@ public:
 
     // The next packet is fetched on a thread of its own while this one goes on;
     // its rows are added when the event loop of the query's thread hands them
-    // over. Packets of a statement since closed or reopened are dropped.
+    // over, or at once when it was read ahead. Packets of a statement since
+    // closed or reopened are dropped.
     bool fetchMoreInBackground() override;
-    bool fetchingInBackground() const override { return loader_.pending(); }
+    void readAheadInBackground() override;
+    bool fetchingInBackground() const override { return loader_.pending() && addOnArrival_; }
     void waitForBackgroundFetch() override { loader_.wait(); }
 
     // A statement over one table is counted on a session of its own (same
@@ -75,11 +85,16 @@ protected:
     void doDeleteRow(const Row& values) override;
 
 private:
-    void locator(const Row& values, QStringList* cols, Row* vals);
+    // The row's key values (or all its comparable values) for a change made on `s`.
+    void locator(DriverConnection& s, const Row& values, QStringList* cols, Row* vals);
     void requireTable(const char* what) const;
     // Adds the background packet's rows; throws its failure.
     void takePacket();
     void packetArrived(quint64 generation);
+    void startLoad(bool addOnArrival);
+    // Adds the background packet and reads the next one ahead; a failure goes to
+    // the views (FetchFailed).
+    void addPacket();
     void counted(quint64 generation, qint64 rows);
     // Stops what runs in the background for the statement now open.
     void stopBackgroundWork();
@@ -89,13 +104,15 @@ private:
     static constexpr qint64 kPacketBytes = 16 * 1024 * 1024;
     int packetSize_ = 50;
     std::unique_ptr<Cursor> cursor_;
-    std::unique_ptr<Cursor> ranCursor_;  // openOnCursor's, until doOpen takes it
+    Opened ran_;  // openOnCursor's, until doOpen takes it
     QString updateTable_;
-    QStringList keyColumns_;
+    std::optional<QStringList> keyColumns_;  // unset: not known yet
     // Background work. Each open statement has its own generation: news from a
     // thread about an earlier one is dropped.
     quint64 generation_ = 0;
     PacketLoader loader_;
+    bool addOnArrival_ = false;  // the packet on its way was asked for, not read ahead
+    bool packetReady_ = false;   // the packet read ahead is in
     RowCounter counter_;
     bool countAsked_ = false;
     qint64 counted_ = -1;      // the engine's count of the open statement's rows

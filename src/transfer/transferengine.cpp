@@ -23,7 +23,11 @@ std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, con
                                                     const RunTexts& texts, const char* failure)
 {
     try {
-        auto c = connectDriver(params);
+        // A run's session is used by one thread at a time (the reader's or the
+        // writer's; a stop only interrupts it): a driver may leave out its locking.
+        ParamList own = params;
+        own.append({QStringLiteral("OneThread"), QStringLiteral("Yes")});
+        auto c = connectDriver(own);
         for (const QString& st : init)
             c->execute(st);
         return c;
@@ -543,10 +547,19 @@ void TransferEngine::copyRows(TransferResult& r)
     std::unique_ptr<Cursor> cursor;
     try {
         // The source side only reads: one statement, in a read-only transaction
-        // where the engine has one.
-        cursor = srcConn->queryReadOnly(s_.sourceSql);
+        // where the engine has one. A stop that came while the rows were counted
+        // does not wait for the statement to run as well.
+        if (!stop_.load())
+            cursor = srcConn->queryReadOnly(s_.sourceSql);
     } catch (const DbError& e) {
-        throw DbError(text("rsRunOpeningSource").arg(e.text()));
+        // A stop interrupts a statement that takes long to give its first row.
+        if (!stop_.load())
+            throw DbError(text("rsRunOpeningSource").arg(e.text()));
+    }
+    if (!cursor) {
+        r.stopped = true;
+        r.ok = true;
+        return;
     }
     const FieldDefs& got = cursor->fields();
     for (const TransferOp& op : ops) {
