@@ -73,6 +73,16 @@ TfmQnGrdFind::TfmQnGrdFind(QWidget* owner) : QDialog(owner)
     imgFind->setObjectName(QStringLiteral("imgFind"));
     imgFind->setGeometry(11, 55, 55, 46);
     imgFind->setPixmap(findPicture());
+    // Where Tahoma is missing the fallback font is wider: the labels keep their
+    // whole text and the two fields give way, still ending at the same edge.
+    const QFontMetrics fm(font());
+    const int labelRight = 12 + std::max(fm.horizontalAdvance(lblHladat->text()), fm.horizontalAdvance(lblVyberStlpec->text())) + 4;
+    if (labelRight > 89) {
+        for (QWidget* w : {static_cast<QWidget*>(lblHladat), static_cast<QWidget*>(lblVyberStlpec)})
+            w->resize(labelRight - w->x(), w->height());
+        for (QWidget* w : {static_cast<QWidget*>(edtHladat), static_cast<QWidget*>(cmbVyberStlpec)})
+            w->setGeometry(labelRight, w->y(), 356 - labelRight, w->height());
+    }
 
     QFont buttonFont(QStringLiteral("Tahoma"));
     buttonFont.setPixelSize(13);

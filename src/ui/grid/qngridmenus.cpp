@@ -399,8 +399,12 @@ void TQnSuperGrid::viewRecordCount()
         });
         poll.start(20);
         loop.exec();
+        poll.stop();
+        const bool cancelled = progress.wasCanceled();
+        progress.reset();  // stops the timer that would show the box over the answer
+        progress.hide();
         counting_ = false;
-        if (progress.wasCanceled() || !checkDBPrerequisites())
+        if (cancelled || !checkDBPrerequisites())
             return;
         report(ds->canFetchMore() ? ds->totalRowCount() : ds->recordCount());
         return;
@@ -417,6 +421,12 @@ void TQnSuperGrid::viewRecordCount()
         box->setLabelText(u("Načítavam riadky na spočítanie..."));
     }
     connect(loader_, &TQnRowLoader::finished, this, [this, report](bool complete, const QString& error) {
+        // The box goes before the answer shows, not over it.
+        // (reset also stops the timer that would show it during the answer's box).
+        if (QProgressDialog* box = loader_->progress()) {
+            box->reset();
+            box->hide();
+        }
         loader_->deleteLater();
         loader_ = nullptr;
         counting_ = false;
