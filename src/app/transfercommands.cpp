@@ -290,7 +290,9 @@ void TForm1::transferFinished(const TransferResult& result)
             prompter().error(this, windowTitle(), e.text());
         }
     }
-    if (!result.ok)
+    // A run ended by Stop says so in its log; only an outcome the stop left
+    // unknown (a commit whose answer never came) also needs the box.
+    if (!result.ok && (!result.stopped || result.rowsMaybeStored > result.rowsStored))
         prompter().error(this, windowTitle(), result.error);
 }
 

@@ -543,10 +543,19 @@ void TransferEngine::copyRows(TransferResult& r)
     std::unique_ptr<Cursor> cursor;
     try {
         // The source side only reads: one statement, in a read-only transaction
-        // where the engine has one.
-        cursor = srcConn->queryReadOnly(s_.sourceSql);
+        // where the engine has one. A stop that came while the rows were counted
+        // does not wait for the statement to run as well.
+        if (!stop_.load())
+            cursor = srcConn->queryReadOnly(s_.sourceSql);
     } catch (const DbError& e) {
-        throw DbError(text("rsRunOpeningSource").arg(e.text()));
+        // A stop interrupts a statement that takes long to give its first row.
+        if (!stop_.load())
+            throw DbError(text("rsRunOpeningSource").arg(e.text()));
+    }
+    if (!cursor) {
+        r.stopped = true;
+        r.ok = true;
+        return;
     }
     const FieldDefs& got = cursor->fields();
     for (const TransferOp& op : ops) {
