@@ -2,6 +2,7 @@
 // the data cell's menu and its quick filters, the clipboard keys and the row count.
 #include "db/filtercondition.h"
 #include "grid/gridfixture.h"
+#include "ui/filter/qngrdfilter.h"
 #include "ui/grid/qngrdfind.h"
 #include <QAbstractButton>
 #include <QAction>
@@ -375,4 +376,23 @@ TEST(QnSuperGridMenus, RowCountReportsEveryRowAndKeepsTheCurrentOne)
     f.grid.viewRecordCount();
     ASSERT_EQ(f.prompter.shown.size(), 1u);
     EXPECT_EQ(f.prompter.shown[0].text, u("Počet riadkov v tabuľke je 4"));
+}
+
+TEST(QnSuperGridMenus, BuilderItemsOpenTheFilterBuilderOnTheirPage)
+{
+    GridFixture f;
+    QList<int> pages;
+    f.prompter.onExec = [&](QDialog* d) {
+        auto* b = qobject_cast<TfmQnGrdFilter*>(d);
+        pages << (b ? b->pgcFilter->currentIndex() : -1);
+        return int(QDialog::Rejected);
+    };
+    QMenu* m = cornerClick(f);
+    for (const char* name : {"mnuMenuItem_FilterSetting", "mnuMenuItem_SetLengthColumns", "mnuMenuItem_ColorSetting",
+                             "mnuExportToExcel"})
+        item(m, name)->trigger();
+    m->close();
+    m = rightClick(f, 0, 1);
+    item(m, "mnuMenuItem_FilterSetting")->trigger();
+    EXPECT_EQ(pages, (QList<int>{0, 1, 2, 3, 0}));
 }

@@ -357,18 +357,14 @@ void TQnSuperGrid::removeFilterAll()
 {
     if (!checkDBPrerequisites())
         return;
-    db::DataSet* ds = dataSet();
-    GrdFilterStruct_.Clear();
-    ds->setFiltered(false);
-    ds->setFilterText(QString());
-    ds->setFiltered(true);
+    removeFilter();
 }
 
 void TQnSuperGrid::setFilterAll(int aIndexPage)
 {
     if (!checkDBPrerequisites())
         return;
-    emit filterBuilderRequested(aIndexPage);
+    showFilterDialog(aIndexPage);
 }
 
 void TQnSuperGrid::viewRecordCount()

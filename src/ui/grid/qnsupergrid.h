@@ -185,9 +185,6 @@ signals:
     void sortDone();
     // The number of rows held changed (rowCountText()).
     void rowCountChanged(const QString& text);
-    // A menu asked for the filter builder on a page (0 conditions, 1 columns,
-    // 2 colours, 3 export).
-    void filterBuilderRequested(int page);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
