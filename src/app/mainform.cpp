@@ -86,6 +86,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
         move(s->availableGeometry().center() - rect().center());
     commandLine = QCoreApplication::arguments();
     connectWorkbench();
+    connectCatalogueButtons();
     connectConfigCommands();
     connectTransfer();
     ResStrCreate();  // FormCreate
@@ -381,12 +382,7 @@ void TForm1::FormShow()
         cmbServerNameSrc->clear();
         cmbServerNameDst->clear();
         DM->LoadFromMemTable(catalogue, DM->quServers, {});
-        QStringList names;
-        DM->LoadServerToCmb(names, DM->quServers);
-        cmbServerNameSrc->addItems(names);
-        names.clear();
-        DM->LoadServerToCmb(names, DM->quServers);
-        cmbServerNameDst->addItems(names);
+        fillServerLists();
     } catch (const db::DbError& e) {
         if (QFileInfo::exists(catalogue))
             prompter().error(this, windowTitle(), e.text());
