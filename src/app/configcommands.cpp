@@ -234,6 +234,7 @@ void TForm1::btnDelPriebehClick()
     moveProgressToProgressTab();
     if (!openConfiguration())
         return;
+    memPriebeh->appendPlainText(restoredLine());
     btnDeleteClick();
 }
 

@@ -4,6 +4,8 @@
 #include "catalogue/dm1.h"
 #include "catalogue/programdir.h"
 #include "lang/langstate.h"
+#include "app/transferrun.h"
+#include "transfer/mappingcheck.h"
 #include "ui/lang/lngapply.h"
 #include "ui/lang/lngeditor.h"
 #include <QApplication>
@@ -108,6 +110,12 @@ void TForm1::ResStrCreate()
         {QStringLiteral("rsStartPrevodu"), QStringLiteral("Štart Prevodu...")},
         {QStringLiteral("rsKoniecPrevodu"), QStringLiteral("Koniec Prevodu.")},
     };
+    // Messages of the run's summary, the restored configuration and the mapping
+    // check; the language table gives them in either language.
+    for (const CheckMessage& m : mappingCheckMessages())
+        ResStr.append({QString::fromUtf8(m.name), QString::fromUtf8(m.text)});
+    for (const auto& [name, text] : windowRunMessages())
+        ResStr.append({name, text});
 }
 
 void TForm1::buildMenu()
@@ -205,9 +213,10 @@ QGroupBox* TForm1::buildMapping()
     SpeedButton3 = toolButton("SpeedButton3", QStringLiteral("?>"), QStringLiteral("Vložiť field s rôznym názvom a typom"));
     SpeedButton5 = toolButton("SpeedButton5", QStringLiteral("<"), QStringLiteral("Zrušit definiciu pre prevod"));
     SpeedButton6 = toolButton("SpeedButton6", QStringLiteral("+"), QStringLiteral("Pridať nový výraz"));
+    btnCheckMapping = toolButton("btnCheckMapping", QStringLiteral("\u2713"), QStringLiteral("Skontrolovať mapovanie"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton6}) {
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton6, btnCheckMapping}) {
         b->setMinimumWidth(36);
         buttons->addWidget(b);
     }

@@ -26,6 +26,7 @@ namespace db { class Query; }
 class TQnSuperGrid;
 class TransferRunner;
 struct TransferResult;
+struct TransferSetup;
 
 // Re-entry guard of RefreshTable.
 extern bool bNevolajMaDvaKrat;
@@ -179,6 +180,15 @@ public:
     // constant) index, target field index, conversion code.
     QList<qint32> iPole1, iPole2, iPole3;
 
+    // -- mapping check (mappingcheckdialog.cpp)
+    QToolButton* btnCheckMapping = nullptr;  // on the mapping panel
+    // The run's set-up from the window's sides, mapping and settings.
+    TransferSetup currentTransferSetup();
+    // Checks the mapping and shows what it found. Before a run the list is shown
+    // only when there is something in it, and the answer says whether to run;
+    // on demand it is always shown.
+    bool showMappingCheck(const TransferSetup& s, bool beforeRun);
+
 public slots:
     void cmbServerNameSrcChange();
     void cmbServerNameDstChange();
@@ -202,6 +212,7 @@ public slots:
     void btnRunClick();
     void btnRunPriebehClick();
     void btnStopClick();
+    void btnCheckMappingClick();
     void btnSaveClick();
     void btnOpenClick();
     void btnDeleteClick();
@@ -227,6 +238,10 @@ private:
     void setTransferRunning(bool running);
     void transferFinished(const TransferResult& result);
     QList<QPair<QObject*, bool>> enabledBeforeRun_;
+    // A line the next run's log starts with (the restored configuration).
+    QString runPreface_;
+    // "... was restored from <file>" for the progress tab's Run and Delete.
+    QString restoredLine() const;
     // Grids whose open statement was ended for a run: shown again after it.
     QList<db::Query*> releasedForRun_;
     void connectConfigCommands();

@@ -3,6 +3,8 @@
 #include "app/mainform.h"
 #include "ui/prompter.h"
 #include "app/transferrun.h"
+#include "transfer/transferengine.h"
+#include <utility>
 #include "workbench/sidesetup.h"
 #include "catalogue/dm1.h"
 #include "lang/resstr.h"
@@ -82,6 +84,7 @@ void TForm1::connectTransfer()
     connect(btnRun, &QToolButton::clicked, this, &TForm1::btnRunClick);
     connect(btnRunPriebeh, &QToolButton::clicked, this, &TForm1::btnRunPriebehClick);
     connect(btnStop, &QToolButton::clicked, this, &TForm1::btnStopClick);
+    connect(btnCheckMapping, &QToolButton::clicked, this, &TForm1::btnCheckMappingClick);
     connect(btnStopPriebeh, &QToolButton::clicked, this, &TForm1::btnStopClick);
 
     connect(transferRunner, &TransferRunner::logLines, this,
@@ -99,13 +102,8 @@ void TForm1::connectTransfer()
     connect(transferRunner, &TransferRunner::finished, this, &TForm1::transferFinished);
 }
 
-void TForm1::btnRunClick()
+TransferSetup TForm1::currentTransferSetup()
 {
-    if (transferRunner->running())
-        return;
-    lblPriebeh->setText(QStringLiteral("0 / 0"));
-    memPriebeh->clear();
-
     TransferSetup s;
     for (int i = 0; i < ListBox3->count(); ++i)
         s.mapping << ListBox3->item(i)->text();
@@ -119,6 +117,22 @@ void TForm1::btnRunClick()
     s.commitEvery = commitEvery;
     s.startText = GetResStr(QStringLiteral("rsStartPrevodu"), ResStr);
     s.endText = GetResStr(QStringLiteral("rsKoniecPrevodu"), ResStr);
+    s.summaryText = GetResStr(QStringLiteral("rsSuhrnPrevodu"), ResStr);
+    return s;
+}
+
+void TForm1::btnRunClick()
+{
+    if (transferRunner->running())
+        return;
+    const QString preface = std::exchange(runPreface_, QString());
+    TransferSetup s = currentTransferSetup();
+    if (!showMappingCheck(s, true))
+        return;
+    lblPriebeh->setText(QStringLiteral("0 / 0"));
+    memPriebeh->clear();
+    if (!preface.isEmpty())
+        memPriebeh->appendPlainText(preface);
 
     // A grid's unfinished statement on the target's file holds a read lock there,
     // and the run's commit would wait for it until "database is locked". The grid
@@ -144,6 +158,7 @@ void TForm1::btnRunPriebehClick()
     if (!openConfiguration())
         return;
     spnCommitEvery->setValue(commitEvery);
+    runPreface_ = restoredLine();
     btnRunClick();
 }
 
@@ -162,7 +177,7 @@ void TForm1::setTransferRunning(bool running)
             cmbServerNameSrc, cmbServerNameDst, SpeedButton17, btnGetServerDst,
             cmbDbNameSrc, cmbDbNameDst, ComboBox2, ComboBox4, chkTblFromSQLSrc, chkTblFromSQLDst,
             btnSQLTextSrc, btnSqlTextDst, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton6,
-            spnCommitEvery};
+            btnCheckMapping, spnCommitEvery};
         enabledBeforeRun_.clear();
         for (QObject* o : locked) {
             if (auto* w = qobject_cast<QWidget*>(o)) {

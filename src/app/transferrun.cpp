@@ -28,6 +28,21 @@ RunTables runTables(const TransferPlan& plan)
     return t;
 }
 
+QList<QPair<QString, QString>> windowRunMessages()
+{
+    return {
+        {QStringLiteral("rsSuhrnPrevodu"), QStringLiteral("Rows read: %1, stored: %2, skipped: %3, in %4 s (%5 rows/s).")},
+        {QStringLiteral("rsKonfiguraciaObnovena"), QStringLiteral("The saved configuration was restored from \"%1\".")},
+        {QStringLiteral("rsKontrolaTitulok"), QStringLiteral("Mapping check")},
+        {QStringLiteral("rsKontrolaSuhrn"), QStringLiteral("Errors: %1, warnings: %2.")},
+        {QStringLiteral("rsKontrolaSpustit"), QStringLiteral("Run the transfer anyway?")},
+        {QStringLiteral("rsKontrolaNicNenasla"), QStringLiteral("The check found nothing that would fail or lose data.")},
+        {QStringLiteral("rsKontrolaAjTak"), QStringLiteral("Run anyway")},
+        {QStringLiteral("rsKontrolaZrusit"), QStringLiteral("Cancel")},
+        {QStringLiteral("rsKontrolaZavriet"), QStringLiteral("Close")},
+    };
+}
+
 namespace {
 // Left where lines were dropped from the middle of a long log.
 const QString kGap = QStringLiteral("…");

@@ -24,6 +24,10 @@ struct RunTables {
 };
 RunTables runTables(const TransferPlan& plan);
 
+// The main window's messages of a run beyond the specified ones (name, English
+// text): the summary line, the restored configuration, the check's window.
+QList<QPair<QString, QString>> windowRunMessages();
+
 class TransferRunner : public QObject {
     Q_OBJECT
 public:

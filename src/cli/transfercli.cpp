@@ -3,6 +3,7 @@
 // standard error. Exit status: 0 done, 1 the run or its set-up failed, 2 wrong
 // arguments, 130 stopped by Ctrl+C (the rows copied so far stay stored).
 #include "workbench/savedtransfer.h"
+#include "workbench/transfercheck.h"
 #include "catalogue/programdir.h"
 #include "db/dberror.h"
 #include "db/largebuffers.h"
@@ -122,8 +123,11 @@ int main(int argc, char** argv)
                                       QStringLiteral("Leave out the per-row \"[FIELD]=value\" log lines."));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("No progress bar."));
-    const QCommandLineOption slovak(QStringLiteral("sk"), QStringLiteral("Start and end lines in Slovak."));
-    cl.addOptions({commitOpt, noRowLog, quiet, slovak});
+    const QCommandLineOption slovak(QStringLiteral("sk"), QStringLiteral("Start, end and summary lines and the check in Slovak."));
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Check the mapping instead of running it: list what would fail (errors) "
+                                                  "or may lose data (warnings); exit 1 when there are errors."));
+    cl.addOptions({commitOpt, noRowLog, quiet, slovak, check});
     cl.process(app);
 
     const QStringList args = cl.positionalArguments();
@@ -156,6 +160,25 @@ int main(int argc, char** argv)
     s.rowLog = !cl.isSet(noRowLog);
     s.startText = windowMessage(QStringLiteral("rsStartPrevodu"), cl.isSet(slovak));
     s.endText = windowMessage(QStringLiteral("rsKoniecPrevodu"), cl.isSet(slovak));
+    s.summaryText = windowMessage(QStringLiteral("rsSuhrnPrevodu"), cl.isSet(slovak));
+
+    if (cl.isSet(check)) {
+        const MappingFindings findings = checkTransferSetup(s);
+        const auto lookup = [&](const QString& name) {
+            const QString t = windowMessage(name, cl.isSet(slovak));
+            return t == name ? QString() : t;
+        };
+        QStringList out = findingLines(findings, s.mapping, lookup);
+        if (findings.isEmpty())
+            out << windowMessage(QStringLiteral("rsKontrolaNicNenasla"), cl.isSet(slovak));
+        else
+            out << windowMessage(QStringLiteral("rsKontrolaSuhrn"), cl.isSet(slovak))
+                       .replace(QLatin1String("%1"), QString::number(countFindings(findings, MappingFinding::Severity::Error)))
+                       .replace(QLatin1String("%2"), QString::number(countFindings(findings, MappingFinding::Severity::Warning)));
+        const QByteArray text = (out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return hasErrors(findings) ? 1 : 0;
+    }
 
     std::fprintf(stderr, "Source: %s\nTarget: %s (%s)\n", db::readableText(saved.sourceDescription).toUtf8().constData(),
                  db::readableText(saved.targetDescription).toUtf8().constData(),

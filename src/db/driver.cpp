@@ -147,6 +147,29 @@ QString DriverConnection::quoteIdentifier(const QString& name) const
     return forceQuoteIdentifier(name);
 }
 
+FieldDefs DriverConnection::tableFields(const QString& table)
+{
+    auto c = query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoteIdentifier(table)));
+    FieldDefs fields = c->fields();
+    Row row;
+    while (c->fetch(row)) {
+    }
+    return fields;
+}
+
+// The facts of a catalogue's column list laid over the fields of a table; a
+// column the list lacks keeps what the result said.
+void applyColumnFacts(FieldDefs& fields, const QHash<QString, ColumnFacts>& facts)
+{
+    for (FieldDef& f : fields) {
+        auto it = facts.find(f.name);
+        if (it == facts.end())
+            continue;
+        f.required = it->notNull;
+        f.hasDefault = it->hasDefault;
+    }
+}
+
 QString DriverConnection::forceQuoteIdentifier(const QString& name) const
 {
     QString n = name;

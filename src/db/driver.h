@@ -6,6 +6,7 @@
 #include "db/engineinfo.h"
 #include "db/fielddef.h"
 #include "db/value.h"
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -87,6 +88,12 @@ public:
     // Does nothing when no call is waiting.
     virtual void interrupt() {}
 
+    // The columns of a table as its definition declares them: the type codes a
+    // read gives, declared size, precision and scale, NOT NULL, whether a default
+    // exists, the key. The default reads the fields of an empty SELECT; drivers
+    // add what the engine's catalogue knows and a result does not say.
+    virtual FieldDefs tableFields(const QString& table);
+
     // Primary-key column names of a table, in key order; empty when it has none.
     virtual QStringList primaryKey(const QString& table) = 0;
 
@@ -118,6 +125,13 @@ protected:
     static QString locatorClause(const DriverConnection& self, const QStringList& columns,
                                  const Row& values, Row* params);
 };
+
+// What a catalogue says of a table's column beyond its type.
+struct ColumnFacts {
+    bool notNull = false;
+    bool hasDefault = false;
+};
+void applyColumnFacts(FieldDefs& fields, const QHash<QString, ColumnFacts>& facts);
 
 // A driver: makes connections from a parameter list, and describes the engines it
 // serves, one per "DriverID" ("SQLite", "MySQL", "FB", "IB", "PG", "MSSQL", "Ora", ...).

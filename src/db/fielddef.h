@@ -13,6 +13,10 @@ struct FieldDef {
     int precision = 0;     // digits of decimal kinds
     int scale = 0;         // digits after the point of decimal kinds
     bool required = false; // NOT NULL
+    // The engine fills the column when an INSERT leaves it out: a DEFAULT, an
+    // identity or auto-increment, a generated value. Known for certain only from
+    // a table's description (DriverConnection::tableFields).
+    bool hasDefault = false;
     bool primaryKey = false;
     QString nativeType;    // the engine's own type as it reported it ("varchar(40)")
 };

@@ -85,7 +85,43 @@ const sMain_Lng: string =
   '71;rsCfgSaveTo;Form1;TAResStr;Konfigurácia bola uložená do súboru:;The configuration was saved to the file:;'+ CRLF +
   '72;rsChceteSkutocneZmazatCielovuTabulku;Form1;TAResStr;Chcete skutočne zmazať  cieľovú tabuľku "%s" !!!;Do you really want to delete the target table "%s" !!!;'+ CRLF +
   '73;rsStartPrevodu;Form1;TAResStr;Štart Prevodu...;Start Transfer...;'+ CRLF +
-  '74;rsKoniecPrevodu;Form1;TAResStr;Koniec Prevodu.;End of Transfer.;';
+  '74;rsKoniecPrevodu;Form1;TAResStr;Koniec Prevodu.;End of Transfer.;'+ CRLF +
+  '75;rsKontrolaChyba;Form1;TAResStr;Chyba;Error;'+ CRLF +
+  '76;rsKontrolaVarovanie;Form1;TAResStr;Varovanie;Warning;'+ CRLF +
+  '77;rsKontrolaPolozka;Form1;TAResStr;položka %1 "%2";entry %1 "%2";'+ CRLF +
+  '78;rsKontrolaPrazdne;Form1;TAResStr;mapovanie je prázdne: prevod by neskopíroval nič;the mapping is empty: a run would copy nothing;'+ CRLF +
+  '79;rsKontrolaChybaZdroj;Form1;TAResStr;zdroj nemá pole "%1";the source has no field "%1";'+ CRLF +
+  '80;rsKontrolaChybaCiel;Form1;TAResStr;cieľ nemá pole "%1";the target has no field "%1";'+ CRLF +
+  '81;rsKontrolaNevyplneny;Form1;TAResStr;cieľový stĺpec "%1" je NOT NULL bez predvolenej hodnoty a žiadna položka ho nezapisuje: každý riadok zlyhá;the target column "%1" is NOT NULL without a default and no entry writes it: every row would fail;'+ CRLF +
+  '82;rsKontrolaNeprevedie;Form1;TAResStr;hodnotu typu %1 nemožno uložiť do poľa typu %2;a %1 value cannot be stored in a %2 field;'+ CRLF +
+  '83;rsKontrolaKonstanta;Form1;TAResStr;konštanta "%1" sa nedá previesť na pole typu %2: %3;the constant "%1" does not convert into a %2 field: %3;'+ CRLF +
+  '84;rsKontrolaKonstantaDlha;Form1;TAResStr;konštanta "%1" je dlhšia ako %2 znakov stĺpca;the constant "%1" is longer than the column''s %2 characters;'+ CRLF +
+  '85;rsKontrolaKonstantaCislo;Form1;TAResStr;konštanta "%1" sa nezmestí do decimal(%2,%3);the constant "%1" does not fit a decimal(%2,%3);'+ CRLF +
+  '86;rsKontrolaNull;Form1;TAResStr;zdroj môže obsahovať NULL, ale cieľový stĺpec "%1" je NOT NULL: taký riadok zlyhá;the source may hold NULL, but the target column "%1" is NOT NULL: such a row fails;'+ CRLF +
+  '87;rsKontrolaTextPrevod;Form1;TAResStr;text do poľa typu %1: hodnota, ktorá sa tak nedá prečítať, zlyhá;text into a %1 field: a value that does not read as one fails;'+ CRLF +
+  '88;rsKontrolaTextDatum;Form1;TAResStr;text do poľa typu %1 sa číta ako RRRRMMDD: iný text zlyhá;text into a %1 field is read as YYYYMMDD: any other text fails;'+ CRLF +
+  '89;rsKontrolaTextDlhy;Form1;TAResStr;text do %1 znakov do stĺpca s %2 znakmi: dlhšia hodnota zlyhá;text of up to %1 characters into a column of %2: a longer value fails;'+ CRLF +
+  '90;rsKontrolaTextLubovolny;Form1;TAResStr;text ľubovoľnej dĺžky do stĺpca s %1 znakmi: dlhšia hodnota zlyhá;text of any length into a column of %1 characters: a longer value fails;'+ CRLF +
+  '91;rsKontrolaBajtyDlhe;Form1;TAResStr;binárne údaje do %1 bajtov do stĺpca s %2 bajtmi: dlhšia hodnota zlyhá;binary data of up to %1 bytes into a column of %2: a longer value fails;'+ CRLF +
+  '92;rsKontrolaBajtyLubovolne;Form1;TAResStr;binárne údaje ľubovoľnej dĺžky do stĺpca s %1 bajtmi: dlhšia hodnota zlyhá;binary data of any length into a column of %1 bytes: a longer value fails;'+ CRLF +
+  '93;rsKontrolaTextKratky;Form1;TAResStr;hodnota typu %1 ako text do stĺpca s %2 znakmi: dlhšia zlyhá;a %1 value as text into a column of %2 characters: a longer one fails;'+ CRLF +
+  '94;rsKontrolaRozsah;Form1;TAResStr;%1 do %2: číslo mimo rozsahu cieľa zlyhá;%1 into %2: a number beyond the target''s range fails;'+ CRLF +
+  '95;rsKontrolaDesatinne;Form1;TAResStr;decimal(%1,%2) do decimal(%3,%4): viac číslic zlyhá, viac desatinných miest sa zaokrúhli;decimal(%1,%2) into decimal(%3,%4): more digits fail, more decimals are rounded;'+ CRLF +
+  '96;rsKontrolaZlomok;Form1;TAResStr;%1 do %2: desatinná časť sa zaokrúhli preč;%1 into %2: the fraction is rounded away;'+ CRLF +
+  '97;rsKontrolaPresnost;Form1;TAResStr;%1 do %2: číslice nad presnosť cieľa sa stratia;%1 into %2: digits beyond the target''s precision are lost;'+ CRLF +
+  '98;rsKontrolaCasStrateny;Form1;TAResStr;%1 do %2: čas dňa sa stratí;%1 into %2: the time of day is lost;'+ CRLF +
+  '99;rsKontrolaDatumStrateny;Form1;TAResStr;%1 do %2: dátum sa stratí, ostane len čas dňa;%1 into %2: the date is lost, only the time of day stays;'+ CRLF +
+  '100;rsKontrolaPrepisuje;Form1;TAResStr;zapisuje stĺpec "%1", ktorý zapisuje aj položka %2: uloží sa len posledná hodnota;writes the column "%1" that entry %2 writes too: only the last value is stored;'+ CRLF +
+  '101;rsSuhrnPrevodu;Form1;TAResStr;Prečítané riadky: %1, uložené: %2, vynechané: %3, za %4 s (%5 riadkov/s).;Rows read: %1, stored: %2, skipped: %3, in %4 s (%5 rows/s).;'+ CRLF +
+  '102;rsKonfiguraciaObnovena;Form1;TAResStr;Uložená konfigurácia bola obnovená zo súboru "%1".;The saved configuration was restored from "%1".;'+ CRLF +
+  '103;rsKontrolaTitulok;Form1;TAResStr;Kontrola mapovania;Mapping check;'+ CRLF +
+  '104;rsKontrolaSuhrn;Form1;TAResStr;Chyby: %1, varovania: %2.;Errors: %1, warnings: %2.;'+ CRLF +
+  '105;rsKontrolaSpustit;Form1;TAResStr;Spustiť prevod aj tak?;Run the transfer anyway?;'+ CRLF +
+  '106;rsKontrolaNicNenasla;Form1;TAResStr;Kontrola nenašla nič, čo by zlyhalo alebo stratilo údaje.;The check found nothing that would fail or lose data.;'+ CRLF +
+  '107;rsKontrolaAjTak;Form1;TAResStr;Spustiť aj tak;Run anyway;'+ CRLF +
+  '108;rsKontrolaZrusit;Form1;TAResStr;Zrušiť;Cancel;'+ CRLF +
+  '109;rsKontrolaZavriet;Form1;TAResStr;Zavrieť;Close;'+ CRLF +
+  '110;btnCheckMapping;Form1;TSpeedButton.Hint;Skontrolovať mapovanie;Check the mapping;';
 
 implementation
 

@@ -2,6 +2,7 @@
 #include "transfer/mappingentry.h"
 #include "transfer/transferrows.h"
 #include "db/query.h"
+#include <QElapsedTimer>
 #include <algorithm>
 #include <deque>
 #include <condition_variable>
@@ -329,9 +330,22 @@ qint32 TransferEngine::rowTotal(DriverConnection& src)
     return qint32(std::clamp<qint64>(n, 0, std::numeric_limits<qint32>::max()));
 }
 
+QString TransferEngine::summaryLine(const QString& summaryText, const TransferResult& r)
+{
+    const double perSecond = r.seconds > 0 ? double(r.rowsRead) / r.seconds : 0.0;
+    return QString(summaryText)
+        .replace(QLatin1String("%1"), QString::number(r.rowsRead))
+        .replace(QLatin1String("%2"), QString::number(r.rowsStored))
+        .replace(QLatin1String("%3"), QString::number(r.rowsSkipped))
+        .replace(QLatin1String("%4"), QString::number(r.seconds, 'f', 2))
+        .replace(QLatin1String("%5"), QString::number(qint64(perSecond + 0.5)));
+}
+
 TransferResult TransferEngine::run()
 {
     TransferResult r;
+    QElapsedTimer clock;
+    clock.start();
     QStringList lines;
     lines << s_.startText;
     emitLines(lines);
@@ -346,6 +360,7 @@ TransferResult TransferEngine::run()
     } else {
         r.ok = true;
     }
+    r.seconds = clock.nsecsElapsed() / 1e9;
     if (!r.error.isEmpty()) {
         r.ok = false;
         lines << r.error;
@@ -355,6 +370,8 @@ TransferResult TransferEngine::run()
     if (r.stopped)
         lines << QStringLiteral("Transfer stopped after source row %1: %2 stored.").arg(r.rowsRead).arg(rowsWord(r.rowsStored));
     lines << s_.endText;
+    if (!s_.summaryText.isEmpty())
+        lines << summaryLine(s_.summaryText, r);
     emitLines(lines);
     return r;
 }

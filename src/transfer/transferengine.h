@@ -34,6 +34,9 @@ struct TransferSetup {
     bool rowLog = true;             // the per-row "[NAME]=value" lines
     QString startText;              // rsStartPrevodu
     QString endText;                // rsKoniecPrevodu
+    // The line after the end line: %1 rows read, %2 stored, %3 skipped, %4 seconds,
+    // %5 rows per second. Empty: no such line.
+    QString summaryText;
 };
 
 struct TransferResult {
@@ -44,6 +47,8 @@ struct TransferResult {
     // At most this many: more than rowsStored when the answer to a commit (or to a
     // row's insert) was lost, so the server may or may not have stored those rows.
     qint64 rowsMaybeStored = 0;
+    qint64 rowsSkipped = 0;         // bad rows written to the reject file instead
+    double seconds = 0;             // from the start line to the end
     QString error;                  // names the source row, the mapping entry and the engine's text
     TransferProgress progress;      // the counters as the run left them
     TransferPlan plan;              // the run tables of the last run
@@ -74,6 +79,9 @@ public:
 
     // Runs the transfer on the calling thread; never throws.
     TransferResult run();
+
+    // The summary line of a result from the summary text.
+    static QString summaryLine(const QString& summaryText, const TransferResult& r);
 
 private:
     class Writer;

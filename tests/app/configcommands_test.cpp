@@ -5,6 +5,7 @@
 #include "catalogue/dm1.h"
 #include "db/connection.h"
 #include "lang/langstate.h"
+#include "catalogue/programdir.h"
 #include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QCheckBox>
@@ -296,6 +297,8 @@ TEST(ConfigCommands, deletingFromTheProgressTabRestoresTheSavedConfigurationFirs
     EXPECT_EQ(f->lblPriebeh->y(), 2);
     EXPECT_EQ(b.prompts.texts("confirm"), QStringList({"Do you really want to delete the target table \"order lines\" !!!"}));
     EXPECT_EQ(count(b.dst, "\"order lines\""), 0);
+    EXPECT_EQ(f->memPriebeh->toPlainText(),
+              QStringLiteral("The saved configuration was restored from \"%1\".").arg(programDir() + "RepCfg.ini"));
 }
 
 TEST(ConfigCommands, codeExportOfTheWorkedExample)

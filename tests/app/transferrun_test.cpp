@@ -4,12 +4,18 @@
 #include "app/mainform.h"
 #include "app/transferrun.h"
 #include "catalogue/dm1.h"
+#include "catalogue/programdir.h"
+#include "lang/builtinlng.h"
+#include "lang/resstr.h"
 #include "db/connection.h"
 #include "support/programwindow.h"
 #include "support/testsupport.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -105,10 +111,13 @@ TEST(TransferRun, RunsOffTheWindowThreadWithControlsLocked)
     EXPECT_EQ(w.form->PBar2->value(), 2000);
     const QStringList log = logLines(w.form->memPriebeh);
     // name is the same type on both sides: one line per row besides the start and end lines
-    ASSERT_EQ(log.size(), 2002);
+    ASSERT_EQ(log.size(), 2003);
     EXPECT_EQ(log.first(), "Start Transfer...");
     EXPECT_EQ(log[1], "[name]=item 1");
-    EXPECT_EQ(log.last(), "End of Transfer.");
+    EXPECT_EQ(log[2001], "End of Transfer.");
+    // The summary: rows read, stored and skipped, the time and the rate.
+    static const QRegularExpression summary(R"(^Rows read: 2000, stored: 2000, skipped: 0, in \d+\.\d\d s \(\d+ rows/s\)\.$)");
+    EXPECT_TRUE(summary.match(log.last()).hasMatch()) << log.last().toStdString();
     EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 2000);
     EXPECT_EQ(scalar(w.dst, "select sum(id) from items where price = id / 4.0"), 2001000);
     // The target grid was reopened and shows the new rows.
@@ -135,20 +144,38 @@ TEST(TransferRun, StoresIntoAFilledSqliteTargetWhileBothGridsHoldOpenStatements)
         w.prompts.shown.clear();
         w.runToEnd();
         EXPECT_TRUE(w.prompts.shown.empty()) << w.prompts.texts().join("; ").toStdString();
-        EXPECT_EQ(logLines(w.form->memPriebeh).last(), "End of Transfer.");
+        EXPECT_TRUE(logLines(w.form->memPriebeh).last().startsWith("Rows read: 300, stored: 300, skipped: 0, in "));
         expected += 300;
         EXPECT_EQ(scalar(w.dst, "select count(*) from items"), expected);
         EXPECT_EQ(scalar(w.dst, "select count(*) from items where id > 0"), expected - 400);
     }
 }
 
-TEST(TransferRun, EmptyMappingLogsStartAndEnd)
+TEST(TransferRun, EmptyMappingIsCheckedAndRunsOnlyWhenTheUserSaysSo)
 {
     Window w(10);
     w.form->ListBox3->clear();
     w.form->lblPriebeh->setText("x");
+    QStringList shown;
+    w.prompts.onExec = [&](QDialog* d) {
+        for (auto* item : d->findChild<QListWidget*>("lstCheckFindings")->findItems("*", Qt::MatchWildcard))
+            shown << item->text();
+        return int(QDialog::Rejected);
+    };
     w.runToEnd();
-    EXPECT_EQ(logLines(w.form->memPriebeh), (QStringList{"Start Transfer...", "End of Transfer."}));
+    EXPECT_EQ(shown, QStringList{"Error: the mapping is empty: a run would copy nothing"});
+    EXPECT_EQ(w.form->lblPriebeh->text(), "x") << "cancelled before anything started";
+    EXPECT_FALSE(w.form->transferRunner->running());
+
+    w.prompts.onExec = [](QDialog* d) {
+        d->findChild<QPushButton*>("btnCheckRunAnyway")->click();
+        return d->result();
+    };
+    w.runToEnd();
+    const QStringList log = logLines(w.form->memPriebeh);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"Start Transfer...", "End of Transfer."}));
+    EXPECT_TRUE(log[2].startsWith("Rows read: 0, stored: 0, skipped: 0, in ")) << log[2].toStdString();
     EXPECT_EQ(w.form->lblPriebeh->text(), "0 / 0");
     EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 0);
 }
@@ -161,8 +188,9 @@ TEST(TransferRun, StopKeepsTheRowsStored)
     w.form->transferRunner->wait();
     const QStringList log = logLines(w.form->memPriebeh);
     ASSERT_GE(log.size(), 3);
-    EXPECT_EQ(log.last(), "End of Transfer.");
-    const QString stopped = log[log.size() - 2];
+    EXPECT_EQ(log[log.size() - 2], "End of Transfer.");
+    EXPECT_TRUE(log.last().startsWith("Rows read: ")) << log.last().toStdString();
+    const QString stopped = log[log.size() - 3];
     ASSERT_TRUE(stopped.startsWith("Transfer stopped after source row ")) << stopped.toStdString();
     const qint64 stored = scalar(w.dst, "select count(*) from items");
     EXPECT_LT(stored, 100000);
@@ -204,6 +232,11 @@ TEST(TransferRun, ProgressTabRunRestoresTheSavedConfiguration)
     EXPECT_EQ(w.form->spnCommitEvery->value(), 7);
     EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 40);
     EXPECT_EQ(w.form->lblPriebeh->text(), "40 / 40");
+    // The log says where the set-up came from before the run's own lines.
+    const QStringList log = logLines(w.form->memPriebeh);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[0], QStringLiteral("The saved configuration was restored from \"%1\".").arg(programDir() + "RepCfg.ini"));
+    EXPECT_EQ(log[1], "Start Transfer...");
 }
 
 TEST(TransferRunLog, KeepsTheFirstLineAndTheNewestLines)
@@ -289,3 +322,45 @@ TEST(TransferRunLog, BuildsOnlyTheLinesItKeepsAndKeepsNoUndoHistory)
 }
 
 } // namespace
+
+TEST(TransferRun, CheckBeforeTheRunNamesTheEntriesAndTheUserMayCancel)
+{
+    Window w(10, ", must integer not null, code varchar(3)");
+    w.form->ListBox3->addItem("name [ftWideString] >> code [ftWideString]");
+    QStringList shown;
+    QString buttons;
+    w.prompts.onExec = [&](QDialog* d) {
+        shown.clear();
+        for (auto* item : d->findChild<QListWidget*>("lstCheckFindings")->findItems("*", Qt::MatchWildcard))
+            shown << item->text();
+        buttons.clear();
+        for (auto* b : d->findChildren<QPushButton*>())
+            buttons += b->objectName() + " ";
+        return int(QDialog::Rejected);
+    };
+    w.runToEnd();
+    EXPECT_EQ(shown, (QStringList{
+                         "Error: the target column \"must\" is NOT NULL without a default and no entry writes it: every row would fail",
+                         "Warning: entry 4 \"name [ftWideString] >> code [ftWideString]\": text of up to 20 characters into a "
+                         "column of 3: a longer value fails"}));
+    EXPECT_EQ(buttons, "btnCheckRunAnyway btnCheckCancel ");
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 0);
+    EXPECT_TRUE(w.form->memPriebeh->toPlainText().isEmpty());
+
+    // On demand the same list, with only a Close button.
+    w.form->btnCheckMapping->click();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(buttons, "btnCheckClose ");
+}
+
+TEST(TransferRun, EveryAddedMessageHasBothLanguagesInTheBuiltInTable)
+{
+    TForm1 f;
+    const QStringList rows = sMain_Lng().split("\r\n");
+    for (const TResourceStr& e : f.ResStr) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const QString& r) { return r.section(';', 1, 1) == e.Name; });
+        ASSERT_NE(row, rows.end()) << e.Name.toStdString();
+        EXPECT_FALSE(row->section(';', 4, 4).isEmpty()) << row->toStdString();
+        EXPECT_FALSE(row->section(';', 5, 5).isEmpty()) << row->toStdString();
+    }
+}

@@ -55,7 +55,8 @@ TEST_F(Demo, CopiesTheDemoTableWhole)
         const QStringList lines = o.out.split('\n', Qt::SkipEmptyParts);
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.first(), "Start Transfer...");
-        EXPECT_EQ(lines.last(), "End of Transfer.");
+        EXPECT_EQ(lines[lines.size() - 2], "End of Transfer.");
+        EXPECT_TRUE(lines.last().startsWith("Rows read: 5000, stored: 5000, skipped: 0, in ")) << lines.last().toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("[city]=Košice")));
         EXPECT_TRUE(o.err.contains("5000 rows stored")) << o.err.toStdString();
         EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 5000);
@@ -69,6 +70,26 @@ TEST_F(Demo, CopiesTheDemoTableWhole)
                         ->fetch(differing));
         EXPECT_EQ(differing[0], Value(0));
     }
+}
+
+TEST_F(Demo, CheckListsTheFindingsAndFailsOnlyOnErrors)
+{
+    // The demo maps every column onto its twin: nothing to report.
+    Outcome o = runCli({"--check", dir.path()});
+    EXPECT_EQ(o.status, 0) << o.out.toStdString() << o.err.toStdString();
+    EXPECT_EQ(o.out, "The check found nothing that would fail or lose data.\n");
+
+    QFile map(file("RepJoinFldSrc.ini"));
+    ASSERT_TRUE(map.open(QIODevice::Append));
+    map.write("\"x\" >> id [ftLargeint]\r\n");
+    map.close();
+    o = runCli({"--check", "--sk", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    const QStringList lines = o.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << o.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromUtf8("Chyba: položka 13 \"\"x\" >> id [ftLargeint]\": konštanta \"x\""))) << o.out.toStdString();
+    EXPECT_TRUE(lines.last().startsWith("Chyby: 1, ")) << o.out.toStdString();
+    EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 0) << "a check copies nothing";
 }
 
 TEST_F(Demo, FailuresEndWithAStatusAndTheirText)

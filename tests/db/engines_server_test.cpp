@@ -175,3 +175,45 @@ TEST(Engines, SameCasesOnEveryEngine)
         s.execute(e.drop);
     }
 }
+
+// What the mapping check needs of a target table: declared sizes, precision and
+// scale, NOT NULL and whether a default fills a column left out.
+TEST(Engines, TableFieldsDeclareSizesNullabilityAndDefaults)
+{
+    for (const Engine& e : engines()) {
+        SCOPED_TRACE(e.label);
+        TDM dm;
+        Connection& con = dm.FDConSrc;
+        con.setParam("DriverID", driverIdFor(e.driverName));
+        con.setParam("Server", e.address);
+        con.setParam("User_Name", e.user);
+        con.setParam("Password", e.password);
+        con.setParam("Database", e.pathFileIB.isEmpty() ? e.database : e.pathFileIB);
+        for (const auto& p : e.extra)
+            if (p.first != "CreateDatabase" || !QFileInfo::exists(e.pathFileIB))
+                con.setParam(p.first, p.second);
+        DriverConnection& s = con.session();
+        QString drop = e.drop;
+        ASSERT_NO_THROW(s.execute(drop.replace("ENG_T", "ENG_D")));
+        ASSERT_NO_THROW(s.execute("create table ENG_D (ID integer not null primary key, CODE varchar(12) not null, "
+                                  "NOTE varchar(30), QTY integer default 5 not null, PRICE decimal(10,2) default 0 not null)"));
+        FieldDefs f;
+        // PostgreSQL folds an unquoted name to lower case.
+        ASSERT_NO_THROW(f = s.tableFields(e.driverName == "POSTGRES" ? "eng_d" : "ENG_D"));
+        ASSERT_EQ(f.size(), 5);
+        struct Want { int size, precision, scale; bool required, hasDefault; };
+        const Want want[] = {{0, 0, 0, true, false}, {12, 0, 0, true, false}, {30, 0, 0, false, false},
+                             {0, 0, 0, true, true}, {0, 10, 2, true, true}};
+        for (int i = 1; i < 5; ++i) {
+            SCOPED_TRACE(f[i].name.toStdString());
+            EXPECT_EQ(f[i].size, want[i].size);
+            EXPECT_EQ(f[i].precision, want[i].precision);
+            EXPECT_EQ(f[i].scale, want[i].scale);
+            EXPECT_EQ(f[i].required, want[i].required);
+            if (want[i].required)
+                EXPECT_EQ(f[i].hasDefault, want[i].hasDefault);
+        }
+        EXPECT_TRUE(f[0].required);
+        s.execute(drop);
+    }
+}

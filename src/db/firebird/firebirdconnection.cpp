@@ -126,6 +126,43 @@ QString FirebirdConnection::forceQuoteIdentifier(const QString& name) const
     return DriverConnection::forceQuoteIdentifier(name);
 }
 
+FieldDefs FirebirdConnection::tableFields(const QString& table)
+{
+    FieldDefs fields = DriverConnection::tableFields(table);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    QString relation = table;
+    if (relation.startsWith(QLatin1Char('"')) && relation.endsWith(QLatin1Char('"')) && relation.size() > 1)
+        relation = relation.mid(1, relation.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else if (plain.match(relation).hasMatch())
+        relation = relation.toUpper();
+    // A before-insert trigger may fill any column (the classic generator
+    // pattern): with one, a column left out is not certain to fail.
+    auto triggers = query(QStringLiteral("SELECT RDB$TRIGGER_TYPE FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = ? "
+                                         "AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0"),
+                          {Value(relation)});
+    Row row;
+    bool filledByTrigger = false;
+    while (triggers->fetch(row)) {
+        // Odd types fire before; type + 1 holds up to three 2-bit actions from
+        // bit 1 on, 1 meaning INSERT.
+        const qint64 type = row[0].toInt64();
+        if (type & 1)
+            for (int slot = 0; slot < 3; ++slot)
+                filledByTrigger |= (((type + 1) >> (1 + 2 * slot)) & 3) == 1;
+    }
+    auto cursor = query(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), "
+                                       "RF.RDB$DEFAULT_SOURCE IS NOT NULL OR F.RDB$DEFAULT_SOURCE IS NOT NULL "
+                                       "OR RF.RDB$IDENTITY_TYPE IS NOT NULL OR F.RDB$COMPUTED_SOURCE IS NOT NULL "
+                                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                       "WHERE RF.RDB$RELATION_NAME = ?"),
+                        {Value(relation)});
+    QHash<QString, ColumnFacts> facts;
+    while (cursor->fetch(row))
+        facts.insert(row[0].toText(), {row[1].toInt64() != 0, row[2].toBool() || filledByTrigger});
+    applyColumnFacts(fields, facts);
+    return fields;
+}
+
 QStringList FirebirdConnection::primaryKey(const QString& table)
 {
     QStringList key = s_->primaryKey(table);

@@ -26,6 +26,7 @@ public:
     QString forceQuoteIdentifier(const QString& name) const override;
 
     QStringList primaryKey(const QString& table) override;
+    FieldDefs tableFields(const QString& table) override;
 
     // Narrowed with ROWS 1 so that of two identical rows only one changes.
     // Of two identical rows only the one being edited changes.

@@ -263,6 +263,8 @@ ColumnInfo describeColumn(const MYSQL_FIELD& f)
     c.def.name = QString::fromUtf8(f.name, f.name_length);
     c.def.required = f.flags & NOT_NULL_FLAG;
     c.def.primaryKey = f.flags & PRI_KEY_FLAG;
+    // A column of a table carries NO_DEFAULT_VALUE_FLAG when it has no DEFAULT.
+    c.def.hasDefault = !(f.flags & NO_DEFAULT_VALUE_FLAG) || (f.flags & AUTO_INCREMENT_FLAG);
     if (!rule) {
         // A type this table does not know (a newer server): its text form.
         c.def.type = ftWideMemo;

@@ -142,6 +142,49 @@ QStringList OdbcConnection::primaryKey(const QString& table)
     return out;
 }
 
+FieldDefs OdbcConnection::tableFields(const QString& table)
+{
+    FieldDefs fields = DriverConnection::tableFields(table);
+    OdbcStatement st(s_);
+    QString schema, name = table;
+    if (table.contains(QLatin1Char('.'))) {
+        schema = table.section(QLatin1Char('.'), 0, -2);
+        name = table.section(QLatin1Char('.'), -1);
+    }
+    s_->beforeStatement(&st);
+    QByteArray schema8 = schema.toUtf8(), name8 = name.toUtf8();
+    SQLRETURN r = s_->wideApi()
+                      ? SQLColumnsW(st.handle(), nullptr, 0,
+                                    schema.isEmpty() ? nullptr : const_cast<SQLWCHAR*>(wide(schema)),
+                                    SQLSMALLINT(schema.size()), const_cast<SQLWCHAR*>(wide(name)),
+                                    SQLSMALLINT(name.size()), nullptr, 0)
+                      : SQLColumns(st.handle(), nullptr, 0,
+                                   schema.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR*>(schema8.data()),
+                                   SQLSMALLINT(schema8.size()), reinterpret_cast<SQLCHAR*>(name8.data()),
+                                   SQLSMALLINT(name8.size()), nullptr, 0);
+    if (!succeeded(r))
+        return fields;  // the result's own description stands
+    QHash<QString, ColumnFacts> facts;
+    char col[1024], def[64];
+    SQLLEN colInd = 0, defInd = 0, nullableInd = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+    const SQLSMALLINT textType = s_->wideApi() ? SQL_C_WCHAR : SQL_C_CHAR;
+    while (succeeded(SQLFetch(st.handle()))) {
+        if (!succeeded(SQLGetData(st.handle(), 4, textType, col, sizeof col, &colInd)) || colInd == SQL_NULL_DATA)
+            continue;
+        SQLGetData(st.handle(), 11, SQL_C_SSHORT, &nullable, sizeof nullable, &nullableInd);
+        // Only whether a default is there counts; a long one is cut, not lost.
+        const SQLRETURN d = SQLGetData(st.handle(), 13, SQL_C_CHAR, def, sizeof def, &defInd);
+        const bool hasDefault = succeeded(d) && defInd != SQL_NULL_DATA && defInd != 0;
+        const QString n = s_->wideApi() ? fromWide(reinterpret_cast<SQLWCHAR*>(col), qMin<qsizetype>(colInd / 2, 511))
+                                        : QString::fromUtf8(col, qMin<qsizetype>(colInd, 1023));
+        facts.insert(n, {nullable == SQL_NO_NULLS, hasDefault});
+    }
+    SQLCloseCursor(st.handle());
+    applyColumnFacts(fields, facts);
+    return fields;
+}
+
 std::unique_ptr<Cursor> OdbcConnection::queryReadOnly(const QString& sql)
 {
     // ODBC's read-only access mode is only a hint most drivers ignore: the one

@@ -26,6 +26,7 @@ public:
     QString forceQuoteIdentifier(const QString& name) const override;
 
     QStringList primaryKey(const QString& table) override;
+    FieldDefs tableFields(const QString& table) override;
 
     // Narrowed to one row the engine's way: TOP (1) on SQL Server, ROWNUM = 1 on
     // Oracle, LIMIT 1 on MySQL/MariaDB, the rowid on SQLite.

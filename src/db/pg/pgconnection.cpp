@@ -545,6 +545,22 @@ QString PgConnection::quoteIdentifier(const QString& name) const
     return forceQuoteIdentifier(name);
 }
 
+FieldDefs PgConnection::tableFields(const QString& table)
+{
+    FieldDefs fields = DriverConnection::tableFields(table);
+    // A result does not say NOT NULL; identity and generated columns fill
+    // themselves like a default.
+    auto cursor = query(QStringLiteral("SELECT attname, attnotnull, atthasdef OR attidentity <> '' OR attgenerated <> '' "
+                                       "FROM pg_attribute WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped"),
+                        {Value(table.startsWith(QLatin1Char('"')) ? table : quoteIdentifier(table))});
+    QHash<QString, ColumnFacts> facts;
+    Row row;
+    while (cursor->fetch(row))
+        facts.insert(row[0].toText(), {row[1].toBool(), row[2].toBool()});
+    applyColumnFacts(fields, facts);
+    return fields;
+}
+
 QStringList PgConnection::primaryKey(const QString& table)
 {
     auto cursor = query(QStringLiteral(

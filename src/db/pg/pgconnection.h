@@ -55,6 +55,7 @@ public:
     void rollback() override;
     QString quoteIdentifier(const QString& name) const override;
     QStringList primaryKey(const QString& table) override;
+    FieldDefs tableFields(const QString& table) override;
     qint64 updateRow(const QString& table, const QStringList& setColumns, const Row& setValues,
                      const QStringList& whereColumns, const Row& whereValues) override;
     qint64 deleteRow(const QString& table, const QStringList& whereColumns, const Row& whereValues) override;

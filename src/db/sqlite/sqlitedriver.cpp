@@ -338,6 +338,22 @@ public:
     void commit() override { execute(QStringLiteral("COMMIT"), {}); }
     void rollback() override { execute(QStringLiteral("ROLLBACK"), {}); }
 
+    FieldDefs tableFields(const QString& table) override
+    {
+        FieldDefs fields = DriverConnection::tableFields(table);
+        // An INTEGER PRIMARY KEY is the rowid: left out, SQLite numbers the row.
+        auto c = query(QStringLiteral("SELECT name, \"notnull\", dflt_value IS NOT NULL, "
+                                      "pk = 1 AND upper(type) = 'INTEGER' AND (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1 "
+                                      "FROM pragma_table_info(?1)"),
+                       {Value(table)});
+        QHash<QString, ColumnFacts> facts;
+        Row r;
+        while (c->fetch(r))
+            facts.insert(r[0].toText(), {r[1].toBool(), r[2].toBool() || r[3].toBool()});
+        applyColumnFacts(fields, facts);
+        return fields;
+    }
+
     QStringList primaryKey(const QString& table) override
     {
         auto c = query(QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {Value(table)});
