@@ -114,8 +114,9 @@ TServerName::TServerName(QWidget* owner) : QDialog(owner)
     edtCharacterSet->addItems({QStringLiteral("Utf8"), QStringLiteral("cp1250")});
     lblPathFileIB = label("lblPathFileIB", QString::fromUtf8("Cesta + Názov súboru ku IB/FB"));
     lblPathFileIB->setWordWrap(true);
+    // Wide enough for its text in two lines in either language.
+    lblPathFileIB->setMinimumWidth(150);
     edtPathFileIB = named(new QLineEdit, "edtPathFileIB");
-    edtPathFileIB->setMinimumWidth(376);
     btnGetPathFIleIB = button("btnGetPathFIleIB", QStringLiteral("..."));
     btnGetPathFIleIB->setToolTip(QString::fromUtf8("Pridať cestu aj s nazvom suboru ku databáze IB/FB"));
     for (QWidget* w : {static_cast<QWidget*>(lblPathFileIB), static_cast<QWidget*>(edtPathFileIB),
@@ -205,7 +206,8 @@ TServerName::TServerName(QWidget* owner) : QDialog(owner)
         model.setColumnTitle(fUserName, QStringLiteral("User Name"));
         model.setMaskedField(fPassword);
         qngServers->setModel(&model);
-        connect(&qngServers->Columns(), &TQnColumns::rebuilt, this, &TServerName::layOutColumns);
+        // Queued: the grid sizes new columns after announcing them.
+        connect(&qngServers->Columns(), &TQnColumns::rebuilt, this, &TServerName::layOutColumns, Qt::QueuedConnection);
         layOutColumns();
         connect(&model, &DataSetModel::errorOccurred, this, &TServerName::showError);
         static const char* const fields[] = {"ServerName", "ServerAddress", "DriverName", "UserName",
@@ -259,6 +261,11 @@ void TServerName::layOutColumns()
             c->setWidth(147);
         else if (f == fDriverName)
             c->setWidth(116);
+        // Narrower than their 30 characters, so all four fit the grid's width.
+        else if (f == fUserName)
+            c->setWidth(110);
+        else if (f == fPassword)
+            c->setWidth(70);
     }
 }
 
@@ -283,6 +290,7 @@ void TServerName::FormShow()
     if (!DM)
         return;
     loadCatalogue();
+    layOutColumns();
     quServersAfterScroll();
     scrollLink_.setDataSet(&DM->quServers);
     // Every post of a row passes here, from the navigator, the grid, OK or closing.

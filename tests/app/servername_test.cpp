@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -316,6 +317,11 @@ TEST(ServerCatalogueDialog, PasswordsAreMaskedOnScreenAndKeptInTheFile)
         if (cols[i]->Visible())
             shown << cols[i]->Title.Caption;
     EXPECT_EQ(shown, (QStringList{"Server Name", "Driver Name", "User Name", "Password"}));
+    // All four fit the grid without scrolling.
+    d->resize(659, 498);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->qngServers->Columns().byFieldName("ServerName")->Width(), 147);
+    EXPECT_LE(d->qngServers->horizontalHeader()->length(), d->qngServers->viewport()->width());
     d->btnStorno->click();
     EXPECT_TRUE(p.catalogue().contains("A;h;MYSQL;u;secret;;;\r\n"));
 }
