@@ -40,7 +40,9 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     QFont cf = lblComments->font();
     cf.setPixelSize(12);
     lblComments->setFont(cf);
-    auto* maker = new QLabel(QStringLiteral("Made by the Movaro developers"));
+    lblMaker = new QLabel;
+    lblMaker->setObjectName(QStringLiteral("lblMaker"));
+    QLabel* maker = lblMaker;
     maker->setAlignment(Qt::AlignCenter);
     maker->setWordWrap(true);
 
@@ -76,6 +78,9 @@ void TAboutBox::FormShow()
     lblVersionDate->setText(QStringLiteral("Build Date: %1").arg(sVersionDate));
     lblComments->setText(sLngType == QLatin1String("sk") ? QStringLiteral("Aplikácia pre konverziu dát medzi SQL databázami")
                                                          : QStringLiteral("Application for converting data between SQL databases"));
+    // The maker line follows the language as the comment line does.
+    lblMaker->setText(sLngType == QLatin1String("sk") ? QStringLiteral("Vytvorili vývojári programu Movaro")
+                                                      : QStringLiteral("Made by the Movaro developers"));
 }
 
 void TAboutBox::showEvent(QShowEvent* e)

@@ -18,6 +18,7 @@ public:
     QLabel* lblVersion = nullptr;
     QLabel* lblVersionDate = nullptr;
     QLabel* lblComments = nullptr;
+    QLabel* lblMaker = nullptr;
     QPushButton* OKButton = nullptr;
     void FormShow();
 protected:

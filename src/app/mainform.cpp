@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 #include "app/about.h"
+#include "transfer/runmessages.h"
 #include "ui/prompter.h"
 #include "catalogue/dm1.h"
 #include "catalogue/programdir.h"
@@ -116,6 +117,9 @@ void TForm1::ResStrCreate()
         ResStr.append({QString::fromUtf8(m.name), QString::fromUtf8(m.text)});
     for (const auto& [name, text] : windowRunMessages())
         ResStr.append({name, text});
+    // The run's own messages (errors, the stop line), so they follow the language too.
+    for (const RunMessage& m : runMessages())
+        ResStr.append({QString::fromLatin1(m.name), QString::fromUtf8(m.text)});
 }
 
 void TForm1::buildMenu()

@@ -32,7 +32,7 @@ QToolButton* stopButton(const char* name)
     auto* b = new QToolButton;
     b->setObjectName(QLatin1String(name));
     b->setText(QStringLiteral("Stop"));
-    b->setToolTip(QStringLiteral("Stop"));
+    b->setToolTip(QStringLiteral("Stop the transfer after the row it is on"));
     b->setIcon(QApplication::style()->standardIcon(QStyle::SP_MediaStop));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
@@ -117,6 +117,8 @@ TransferSetup TForm1::currentTransferSetup()
     s.commitEvery = commitEvery;
     s.startText = GetResStr(QStringLiteral("rsStartPrevodu"), ResStr);
     s.endText = GetResStr(QStringLiteral("rsKoniecPrevodu"), ResStr);
+    // A copy: the run reads it on its own thread while the language may change.
+    s.texts = [messages = ResStr](const QString& name) { return GetResStr(name, messages); };
     s.summaryText = GetResStr(QStringLiteral("rsSuhrnPrevodu"), ResStr);
     return s;
 }

@@ -35,7 +35,8 @@ void onInterrupt(int)
 }
 
 // A message of the main window in the chosen language, from its built-in table
-// (rows "Id;Componame;Formname;Typecompo;Text_sk;Text_cz;").
+// (rows "Id;Componame;Formname;Typecompo;Text_sk;Text_cz;"); empty text when the
+// table has no row of that name.
 QString windowMessage(const QString& name, bool slovak)
 {
     for (const QString& line : sMain_Lng().split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
@@ -43,7 +44,7 @@ QString windowMessage(const QString& name, bool slovak)
         if (f.size() >= 6 && f[1] == name)
             return slovak ? f[4] : f[5];
     }
-    return name;
+    return {};
 }
 
 class Terminal {
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
                                       QStringLiteral("Leave out the per-row \"[FIELD]=value\" log lines."));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("No progress bar."));
-    const QCommandLineOption slovak(QStringLiteral("sk"), QStringLiteral("Start, end and summary lines and the check in Slovak."));
+    const QCommandLineOption slovak(QStringLiteral("sk"), QStringLiteral("Log lines, run errors, the summary and the check in Slovak."));
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Check the mapping instead of running it: list what would fail (errors) "
                                                   "or may lose data (warnings); exit 1 when there are errors."));
@@ -160,6 +161,8 @@ int main(int argc, char** argv)
     s.rowLog = !cl.isSet(noRowLog);
     s.startText = windowMessage(QStringLiteral("rsStartPrevodu"), cl.isSet(slovak));
     s.endText = windowMessage(QStringLiteral("rsKoniecPrevodu"), cl.isSet(slovak));
+    if (cl.isSet(slovak))
+        s.texts = [](const QString& name) { return windowMessage(name, true); };
     s.summaryText = windowMessage(QStringLiteral("rsSuhrnPrevodu"), cl.isSet(slovak));
 
     if (cl.isSet(check)) {

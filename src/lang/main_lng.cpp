@@ -121,7 +121,45 @@ const sMain_Lng: string =
   '107;rsKontrolaAjTak;Form1;TAResStr;Spustiť aj tak;Run anyway;'+ CRLF +
   '108;rsKontrolaZrusit;Form1;TAResStr;Zrušiť;Cancel;'+ CRLF +
   '109;rsKontrolaZavriet;Form1;TAResStr;Zavrieť;Close;'+ CRLF +
-  '110;btnCheckMapping;Form1;TSpeedButton.Hint;Skontrolovať mapovanie;Check the mapping;';
+  '110;btnCheckMapping;Form1;TSpeedButton.Hint;Skontrolovať mapovanie;Check the mapping;'+ CRLF +
+  '111;btnStop;Form1;TSpeedButton;Zastaviť;Stop;'+ CRLF +
+  '112;btnStop;Form1;TSpeedButton.Hint;Zastaviť prevod po riadku, ktorý sa práve ukladá;Stop the transfer after the row it is on;'+ CRLF +
+  '113;btnStopPriebeh;Form1;TSpeedButton;Zastaviť;Stop;'+ CRLF +
+  '114;btnStopPriebeh;Form1;TSpeedButton.Hint;Zastaviť prevod po riadku, ktorý sa práve ukladá;Stop the transfer after the row it is on;'+ CRLF +
+  '115;lblCommitEvery;Form1;TLabel;Potvrdzovať po:;Commit:;'+ CRLF +
+  '116;spnCommitEvery;Form1;TSpeedButton.Hint;Potvrdiť (commit) po každých N riadkoch (0: každý riadok sa ukladá samostatne);Commit every N rows (0: each row is stored on its own);'+ CRLF +
+  '117;rsRunConnectingSource;Form1;TAResStr;Pripojenie k zdroju (%1): %2;Connecting to the source (%1): %2;'+ CRLF +
+  '118;rsRunConnectingTarget;Form1;TAResStr;Pripojenie k cieľu (%1): %2;Connecting to the target (%1): %2;'+ CRLF +
+  '119;rsRunSettingUpTarget;Form1;TAResStr;Príprava cieľa (%1): %2;Setting up the target (%1): %2;'+ CRLF +
+  '120;rsRunNoSourceTable;Form1;TAResStr;Nie je otvorená žiadna zdrojová tabuľka;No source table is open;'+ CRLF +
+  '121;rsRunNoTargetTable;Form1;TAResStr;Nie je otvorená žiadna cieľová tabuľka;No target table is open;'+ CRLF +
+  '122;rsRunNoTargetTableName;Form1;TAResStr;Cieľový príkaz neurčuje jednu tabuľku, do ktorej sa vložia riadky;The target statement does not name one table to insert the rows into;'+ CRLF +
+  '123;rsRunSourceHasNoField;Form1;TAResStr;Položka definície %1 "%2": zdroj nemá field "%3";Mapping entry %1 "%2": the source has no field "%3";'+ CRLF +
+  '124;rsRunTargetHasNoField;Form1;TAResStr;Položka definície %1 "%2": cieľ nemá field "%3";Mapping entry %1 "%2": the target has no field "%3";'+ CRLF +
+  '125;rsRunNoTargetField;Form1;TAResStr;cieľ nemá field "%1";the target has no field "%1";'+ CRLF +
+  '126;rsRunOpeningSource;Form1;TAResStr;Otvorenie zdrojového príkazu: %1;Opening the source statement: %1;'+ CRLF +
+  '127;rsRunSourceLostField;Form1;TAResStr;Položka definície %1 "%2": zdrojový príkaz už nevracia field "%3";Mapping entry %1 "%2": the source statement no longer gives the field "%3";'+ CRLF +
+  '128;rsRunPreparingInsert;Form1;TAResStr;Príprava vkladania do %1: %2;Preparing the insert into %1: %2;'+ CRLF +
+  '129;rsRunReadingRow;Form1;TAResStr;Čítanie zdrojového riadku %1;Reading source row %1;'+ CRLF +
+  '130;rsRunRowEntry;Form1;TAResStr;Zdrojový riadok %1, položka definície %2 "%3";Source row %1, mapping entry %2 "%3";'+ CRLF +
+  '131;rsRunRow;Form1;TAResStr;Zdrojový riadok %1;Source row %1;'+ CRLF +
+  '132;rsRunStoringRow;Form1;TAResStr;Zdrojový riadok %1, ukladanie do %2;Source row %1, storing it in %2;'+ CRLF +
+  '133;rsRunStoringRows;Form1;TAResStr;Ukladanie zdrojových riadkov %1 až %2 do %3;Storing source rows %1 to %2 in %3;'+ CRLF +
+  '134;rsRunCommittingRows;Form1;TAResStr;Potvrdenie zdrojových riadkov %1 až %2 v %3;Committing source rows %1 to %2 in %3;'+ CRLF +
+  '135;rsRunColumn;Form1;TAResStr;, stĺpec "%1";, column "%1";'+ CRLF +
+  '136;rsRunColumnEntry;Form1;TAResStr; (položka definície %1 "%2"); (mapping entry %1 "%2");'+ CRLF +
+  '137;rsRunStoppedAt;Form1;TAResStr;Zastavené: %1;Stopped: %1;'+ CRLF +
+  '138;rsRunStored;Form1;TAResStr;uložené: %1;%1 stored;'+ CRLF +
+  '139;rsRunBatchRolledBack;Form1;TAResStr;otvorená dávka bola vrátená späť, potvrdené: %1;the open batch was rolled back, %1 committed;'+ CRLF +
+  '140;rsRunAnswerLostFound;Form1;TAResStr;odpoveď neprišla, po opätovnom pripojení sa zdrojový riadok %1 našiel v %2: uložené: %3;the answer never came, and after reconnecting source row %1 was found in %2: %3 stored;'+ CRLF +
+  '141;rsRunAnswerLostNotFound;Form1;TAResStr;odpoveď neprišla, po opätovnom pripojení sa zdrojový riadok %1 nenašiel v %2: uložené: %3;the answer never came, and after reconnecting source row %1 was not found in %2: %3 stored;'+ CRLF +
+  '142;rsRunAnswerLostUnknown;Form1;TAResStr;odpoveď neprišla, výsledok nie je známy: uložených najmenej %1 a najviac %2 riadkov, ;the answer never came, so the outcome is unknown: at least %1 and at most %2 rows stored, ;'+ CRLF +
+  '143;rsRunRowMayBeStored;Form1;TAResStr;zdrojový riadok %1 môže byť uložený;source row %1 may be stored;'+ CRLF +
+  '144;rsRunRowsMayBeStored;Form1;TAResStr;zdrojové riadky %1 až %2 môžu byť uložené;source rows %1 to %2 may be stored;'+ CRLF +
+  '145;rsRunStopped;Form1;TAResStr;Prevod zastavený po zdrojovom riadku %1, uložené: %2.;Transfer stopped after source row %1: %2 stored.;'+ CRLF +
+  '146;rsRunOneRow;Form1;TAResStr;1 riadok;1 row;'+ CRLF +
+  '147;rsRunRowsFew;Form1;TAResStr;%1 riadky;%1 rows;'+ CRLF +
+  '148;rsRunRows;Form1;TAResStr;%1 riadkov;%1 rows;';
 
 implementation
 

@@ -1,6 +1,7 @@
 #include "transfer/transferengine.h"
 #include "transfer/mappingentry.h"
 #include "transfer/transferrows.h"
+#include "transfer/runmessages.h"
 #include "db/query.h"
 #include <QElapsedTimer>
 #include <algorithm>
@@ -15,7 +16,9 @@ using namespace movaro::db;
 
 namespace {
 
-std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init, const char* side)
+// `failure`: the run message that names the side ("rsRunConnectingSource").
+std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, const QStringList& init,
+                                                    const RunTexts& texts, const char* failure)
 {
     try {
         auto c = connectDriver(params);
@@ -23,13 +26,8 @@ std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, con
             c->execute(st);
         return c;
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Connecting to the %1 (%2): %3").arg(QLatin1String(side), Connection::describe(params), e.text()));
+        throw DbError(runText(texts, failure).arg(Connection::describe(params), e.text()));
     }
-}
-
-QString rowsWord(qint64 n)
-{
-    return n == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(n);
 }
 
 } // namespace
@@ -279,19 +277,19 @@ QString TransferEngine::storeErrorPlace(Writer& writer, const DbError& e, const 
         if (values)
             column = writer.culprit(*values, e.text());
     }
-    QString where = row ? QStringLiteral("Source row %1, storing it in %2").arg(row).arg(s_.targetTable)
-                        : QStringLiteral("Storing source rows %1 to %2 in %3").arg(first).arg(last).arg(s_.targetTable);
+    QString where = row ? text("rsRunStoringRow").arg(row).arg(s_.targetTable)
+                        : text("rsRunStoringRows").arg(first).arg(last).arg(s_.targetTable);
     if (column >= 0) {
         // The entry that wrote the column: the last one, when several name it.
         int entry = -1;
         for (const TransferOp& op : ops)
             if (op.slot == column)
                 entry = op.entry;
-        where += QStringLiteral(", column \"%1\"").arg(writer.columns()[column]);
+        where += text("rsRunColumn").arg(writer.columns()[column]);
         if (entry >= 0)
-            where += QStringLiteral(" (mapping entry %1 \"%2\")").arg(entry + 1).arg(plan.entries[entry]);
+            where += text("rsRunColumnEntry").arg(entry + 1).arg(plan.entries[entry]);
     } else if (!site.column.isEmpty()) {
-        where += QStringLiteral(", column \"%1\"").arg(site.column);
+        where += text("rsRunColumn").arg(site.column);
     }
     return where;
 }
@@ -368,7 +366,7 @@ TransferResult TransferEngine::run()
         return r;
     }
     if (r.stopped)
-        lines << QStringLiteral("Transfer stopped after source row %1: %2 stored.").arg(r.rowsRead).arg(rowsWord(r.rowsStored));
+        lines << text("rsRunStopped").arg(r.rowsRead).arg(rowsText(s_.texts, r.rowsStored));
     lines << s_.endText;
     if (!s_.summaryText.isEmpty())
         lines << summaryLine(s_.summaryText, r);
@@ -387,7 +385,7 @@ std::optional<bool> TransferEngine::rowThere(const QStringList& columns, const s
                 params << kv;
         params << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("10"))
                << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("30"));
-        auto c = openRunConnection(params, s_.targetInit, "target");
+        auto c = openRunConnection(params, s_.targetInit, s_.texts, "rsRunConnectingTarget");
         QStringList where;
         for (int slot : keySlots)
             where << c->quoteIdentifier(columns[slot]) + QStringLiteral(" = ?");
@@ -410,13 +408,13 @@ void TransferEngine::copyRows(TransferResult& r)
 {
     // -- the run tables, decided once per entry
     if (s_.sourceFields.isEmpty())
-        throw DbError(QStringLiteral("No source table is open"));
+        throw DbError(text("rsRunNoSourceTable"));
     if (s_.targetFields.isEmpty())
-        throw DbError(QStringLiteral("No target table is open"));
-    r.plan = TransferPlan::build(s_.mapping, s_.sourceFields, s_.targetFields);
+        throw DbError(text("rsRunNoTargetTable"));
+    r.plan = TransferPlan::build(s_.mapping, s_.sourceFields, s_.targetFields, s_.texts);
     const TransferPlan& plan = r.plan;
     if (s_.targetTable.isEmpty())
-        throw DbError(QStringLiteral("The target statement does not name one table to insert the rows into"));
+        throw DbError(text("rsRunNoTargetTableName"));
 
     // Target columns: each target field once, in the order the mapping first names
     // it; a later entry writing the same field overwrites the earlier one's value.
@@ -435,7 +433,7 @@ void TransferEngine::copyRows(TransferResult& r)
             op.slot = slotOfField[t];
             op.targetType = s_.targetFields[t].type;
         } else {
-            op.missingTarget = RozbiText(plan.entries[op.entry], 2);
+            op.missingTarget = text("rsRunNoTargetField").arg(RozbiText(plan.entries[op.entry], 2));
         }
         if (op.code == kCodeConstant) {
             try {
@@ -450,7 +448,7 @@ void TransferEngine::copyRows(TransferResult& r)
     }
 
     // -- the run's own connections
-    std::unique_ptr<DriverConnection> srcConn = openRunConnection(s_.sourceParams, s_.sourceInit, "source");
+    std::unique_ptr<DriverConnection> srcConn = openRunConnection(s_.sourceParams, s_.sourceInit, s_.texts, "rsRunConnectingSource");
     std::unique_ptr<DriverConnection> dstOwn;
     DriverConnection* dst = srcConn.get();
     // Two connections to one SQLite file would lock each other out; one serves both.
@@ -459,14 +457,14 @@ void TransferEngine::copyRows(TransferResult& r)
             if (!s_.sourceInit.contains(st))
                 srcConn->execute(st);
     } else {
-        dstOwn = openRunConnection(s_.targetParams, s_.targetInit, "target");
+        dstOwn = openRunConnection(s_.targetParams, s_.targetInit, s_.texts, "rsRunConnectingTarget");
         dst = dstOwn.get();
     }
     // A value that does not fit stops the run instead of being stored cut.
     try {
         dst->setStrictWrites();
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Setting up the target (%1): %2").arg(Connection::describe(s_.targetParams), e.text()));
+        throw DbError(text("rsRunSettingUpTarget").arg(Connection::describe(s_.targetParams), e.text()));
     }
 
     // From here a stop also interrupts a call that waits on either server.
@@ -501,14 +499,14 @@ void TransferEngine::copyRows(TransferResult& r)
         // where the engine has one.
         cursor = srcConn->queryReadOnly(s_.sourceSql);
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Opening the source statement: %1").arg(e.text()));
+        throw DbError(text("rsRunOpeningSource").arg(e.text()));
     }
     const FieldDefs& got = cursor->fields();
     for (const TransferOp& op : ops) {
         if (op.code == kCodeConstant)
             continue;
         if (op.source >= got.size() || got[op.source].name != s_.sourceFields[op.source].name)
-            throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the source statement no longer gives the field \"%3\"")
+            throw DbError(text("rsRunSourceLostField")
                               .arg(op.entry + 1).arg(plan.entries[op.entry], s_.sourceFields[op.source].name));
     }
 
@@ -516,7 +514,7 @@ void TransferEngine::copyRows(TransferResult& r)
     try {
         writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery);
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Preparing the insert into %1: %2").arg(s_.targetTable, e.text()));
+        throw DbError(text("rsRunPreparingInsert").arg(s_.targetTable, e.text()));
     }
     try {
         // With the target's whole key among the columns written, a row whose answer
@@ -587,14 +585,14 @@ void TransferEngine::copyRows(TransferResult& r)
         const qint64 maybe = e.answerMissing() ? writer->inFlight() : 0;
         QString where;
         if (failure && failure->reading)
-            where = QStringLiteral("Reading source row %1").arg(failure->row);
+            where = text("rsRunReadingRow").arg(failure->row);
         else if (failure && failure->entry >= 0)
-            where = QStringLiteral("Source row %1, mapping entry %2 \"%3\"")
+            where = text("rsRunRowEntry")
                         .arg(failure->row).arg(failure->entry + 1).arg(plan.entries[failure->entry]);
         else if (failure)
-            where = QStringLiteral("Source row %1").arg(failure->row);
+            where = text("rsRunRow").arg(failure->row);
         else if (writer->committing())
-            where = QStringLiteral("Committing source rows %1 to %2 in %3")
+            where = text("rsRunCommittingRows")
                         .arg(writer->firstPending()).arg(writer->lastPending()).arg(s_.targetTable);
         else {
             // Rolled back first: finding the column may try the row's values,
@@ -606,7 +604,7 @@ void TransferEngine::copyRows(TransferResult& r)
             where = storeErrorPlace(*writer, e, plan, ops, r.rowsRead, storing, wasOpen, mayProbe);
         }
         if (stopped)
-            where = QStringLiteral("Stopped: ") + where;
+            where = text("rsRunStoppedAt").arg(where);
         if (failure)
             r.rowsRead = failure->row;
         const qint64 firstMaybe = batch ? writer->firstPending() : r.rowsRead;
@@ -623,23 +621,21 @@ void TransferEngine::copyRows(TransferResult& r)
             const std::optional<bool> found = rowThere(columns, writer->keySlots(), writer->lastKey());
             if (found) {
                 r.rowsStored = r.rowsMaybeStored = *found ? r.rowsMaybeStored : r.rowsStored;
-                outcome = QStringLiteral("the answer never came; after reconnecting, source row %1 was %2 in %3: %4 stored")
+                outcome = text(*found ? "rsRunAnswerLostFound" : "rsRunAnswerLostNotFound")
                               .arg(lastMaybe)
-                              .arg(*found ? QStringLiteral("found") : QStringLiteral("not found"), s_.targetTable,
-                                   rowsWord(r.rowsStored));
+                              .arg(s_.targetTable, rowsText(s_.texts, r.rowsStored));
             }
         }
         if (!outcome.isEmpty()) {
             // told by the lookup
         } else if (maybe > 0) {
-            outcome = QStringLiteral("the answer never came, so the outcome is unknown: at least %1 and at most %2 rows stored; ")
-                          .arg(r.rowsStored).arg(r.rowsMaybeStored)
-                    + (firstMaybe == lastMaybe ? QStringLiteral("source row %1 may be stored").arg(firstMaybe)
-                                               : QStringLiteral("source rows %1 to %2 may be stored").arg(firstMaybe).arg(lastMaybe));
+            outcome = text("rsRunAnswerLostUnknown").arg(r.rowsStored).arg(r.rowsMaybeStored)
+                    + (firstMaybe == lastMaybe ? text("rsRunRowMayBeStored").arg(firstMaybe)
+                                               : text("rsRunRowsMayBeStored").arg(firstMaybe).arg(lastMaybe));
         } else if (batch) {
-            outcome = QStringLiteral("the open batch was rolled back; %1 committed").arg(rowsWord(r.rowsStored));
+            outcome = text("rsRunBatchRolledBack").arg(rowsText(s_.texts, r.rowsStored));
         } else {
-            outcome = QStringLiteral("%1 stored").arg(rowsWord(r.rowsStored));
+            outcome = text("rsRunStored").arg(rowsText(s_.texts, r.rowsStored));
         }
         throw DbError(QStringLiteral("%1: %2 (%3)").arg(where, e.text(), outcome));
     }
@@ -649,6 +645,11 @@ void TransferEngine::copyRows(TransferResult& r)
     if (progress_)
         progress_(p);
     r.ok = true;
+}
+
+QString TransferEngine::text(const char* name) const
+{
+    return runText(s_.texts, name);
 }
 
 } // namespace movaro

@@ -5,6 +5,7 @@
 // the target engine's bulk path in commit batches), so it can run on a worker
 // thread while the window's own queries stay as they are.
 #include "transfer/transferplan.h"
+#include "transfer/runmessages.h"
 #include "db/driver.h"
 #include <atomic>
 #include <mutex>
@@ -37,6 +38,7 @@ struct TransferSetup {
     // The line after the end line: %1 rows read, %2 stored, %3 skipped, %4 seconds,
     // %5 rows per second. Empty: no such line.
     QString summaryText;
+    RunTexts texts;                 // the run's other messages; empty: English
 };
 
 struct TransferResult {
@@ -84,6 +86,7 @@ public:
     static QString summaryLine(const QString& summaryText, const TransferResult& r);
 
 private:
+    QString text(const char* name) const;  // a run message in the run's language
     class Writer;
     class Interrupter;
     void emitLines(QStringList& lines);

@@ -59,7 +59,8 @@ QDateTime SpecStrToDate(const QString& aVal)
     return Value::naiveDateTime(date);
 }
 
-TransferPlan TransferPlan::build(const QStringList& mapping, const FieldDefs& source, const FieldDefs& target)
+TransferPlan TransferPlan::build(const QStringList& mapping, const FieldDefs& source, const FieldDefs& target,
+                                 const RunTexts& texts)
 {
     TransferPlan p;
     p.entries = mapping;
@@ -81,10 +82,10 @@ TransferPlan TransferPlan::build(const QStringList& mapping, const FieldDefs& so
         op.target = GetIndexFromFieldName(target, part2);
         if (op.code != kCodeConstant) {
             if (op.source < 0)
-                throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the source has no field \"%3\"")
+                throw DbError(runText(texts, "rsRunSourceHasNoField")
                                   .arg(i + 1).arg(entry, part1));
             if (op.target < 0)
-                throw DbError(QStringLiteral("Mapping entry %1 \"%2\": the target has no field \"%3\"")
+                throw DbError(runText(texts, "rsRunTargetHasNoField")
                                   .arg(i + 1).arg(entry, part2));
             op.code = conversionCode(source[op.source].type, target[op.target].type);
         }

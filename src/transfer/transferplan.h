@@ -3,6 +3,7 @@
 // the first row (field indexes, conversion code, constant), the date text of code
 // 98, and the progress counters of a run.
 #include "db/fielddef.h"
+#include "transfer/runmessages.h"
 #include "db/value.h"
 #include <QDateTime>
 #include <QList>
@@ -46,7 +47,7 @@ struct TransferOp {
     QString logPrefix;     // "[NAME]="
     db::Value constant;    // code 97: the constant as the target field takes it
     QString constantError; // code 97: why the constant does not fit the target field
-    QString missingTarget; // the target field name when slot is -1
+    QString missingTarget; // when slot is -1: the message naming the target field it lacks
 };
 
 // The plan of one mapping: one operation per entry, in mapping order.
@@ -57,7 +58,8 @@ struct TransferPlan {
     // A field entry naming a source or target field that is not there throws
     // DbError naming the entry; a constant entry's missing target is left at -1
     // (the run fails at its first row).
-    static TransferPlan build(const QStringList& mapping, const db::FieldDefs& source, const db::FieldDefs& target);
+    static TransferPlan build(const QStringList& mapping, const db::FieldDefs& source, const db::FieldDefs& target,
+                              const RunTexts& texts = {});
 };
 
 // The progress values of a run and how they advance (32-bit, as shown).

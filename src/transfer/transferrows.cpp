@@ -14,7 +14,7 @@ void convertRow(const std::vector<TransferOp>& ops, const Row& in, Row& out, QSt
     for (const TransferOp& op : ops) {
         *failedOp = &op;
         if (op.slot < 0)
-            throw DbError(QStringLiteral("the target has no field \"%1\"").arg(op.missingTarget));
+            throw DbError(op.missingTarget);
         Value& o = out[size_t(op.slot)];
         if (op.code == kCodeConstant) {
             if (!op.constantError.isEmpty())

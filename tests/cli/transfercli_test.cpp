@@ -104,6 +104,12 @@ TEST_F(Demo, FailuresEndWithAStatusAndTheirText)
     EXPECT_TRUE(o.err.contains("Mapping entry 13 \"surname [ftWideString] >> name [ftWideString]\": the source has no field "
                                "\"surname\"")) << o.err.toStdString();
     EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 0);
+    // With --sk the same error, and the log, speak Slovak.
+    o = runCli({"--quiet", "--sk", dir.path()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_TRUE(o.out.startsWith(QString::fromUtf8("Štart Prevodu..."))) << o.out.toStdString();
+    EXPECT_TRUE(o.err.contains(QString::fromUtf8("Položka definície 13 \"surname [ftWideString] >> name [ftWideString]\": "
+                                                 "zdroj nemá field \"surname\""))) << o.err.toStdString();
 
     // A server the catalogue lacks.
     QFile cfg(file("RepCfg.ini"));

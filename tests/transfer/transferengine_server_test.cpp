@@ -225,7 +225,7 @@ TEST_P(TransferServer, ErrorInTheMiddleWithAndWithoutBatches)
     struct Case { int batch; qint64 stored; const char* where; const char* tail; };
     const Case cases[] = {
         {0, 56, "Source row 57, storing it in ", "(56 rows stored)"},
-        {10, 50, batchWhere, "(the open batch was rolled back; 50 rows committed)"},
+        {10, 50, batchWhere, "(the open batch was rolled back, 50 rows committed)"},
     };
     for (const Case& k : cases) {
         c->execute("DELETE FROM xfer_keyed");

@@ -518,7 +518,7 @@ TEST_F(SqliteTransfer, CommitBatches)
     EXPECT_EQ(r.result.rowsStored, 80);
     // The failing row of the batch is known, and its column.
     EXPECT_TRUE(r.result.error.startsWith("Source row 87, storing it in t, column \"id\" (mapping entry 1 ")) << r.result.error.toStdString();
-    EXPECT_TRUE(r.result.error.endsWith("(the open batch was rolled back; 80 rows committed)")) << r.result.error.toStdString();
+    EXPECT_TRUE(r.result.error.endsWith("(the open batch was rolled back, 80 rows committed)")) << r.result.error.toStdString();
     EXPECT_EQ(count("t"), 81);  // the 80 and the row that was there
     EXPECT_EQ(rows("select max(id) from t where id < 87")[0][0], Value(80));
 }

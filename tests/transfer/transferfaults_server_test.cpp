@@ -155,15 +155,15 @@ TEST_P(TransferFaults, LostAnswerGivesBothBoundsOrLooksTheRowUp)
     struct Case { int batch; QByteArray trigger; qint64 atLeast, atMost; const char* where; const char* tail; bool keyed; };
     const Case cases[] = {
         {10, "COMMIT", 20, 30, "Committing source rows 21 to 30 in fault_dst: ",
-         "(the answer never came, so the outcome is unknown: at least 20 and at most 30 rows stored; "
+         "(the answer never came, so the outcome is unknown: at least 20 and at most 30 rows stored, "
          "source rows 21 to 30 may be stored)", false},
         {0, "row 17", 16, 17, "Source row 17, storing it in fault_dst: ",
-         "(the answer never came, so the outcome is unknown: at least 16 and at most 17 rows stored; "
+         "(the answer never came, so the outcome is unknown: at least 16 and at most 17 rows stored, "
          "source row 17 may be stored)", false},
         {10, "COMMIT", 30, 30, "Committing source rows 21 to 30 in fault_dst: ",
-         "(the answer never came; after reconnecting, source row 30 was found in fault_dst: 30 rows stored)", true},
+         "(the answer never came, and after reconnecting source row 30 was found in fault_dst: 30 rows stored)", true},
         {0, "row 17", 17, 17, "Source row 17, storing it in fault_dst: ",
-         "(the answer never came; after reconnecting, source row 17 was found in fault_dst: 17 rows stored)", true},
+         "(the answer never came, and after reconnecting source row 17 was found in fault_dst: 17 rows stored)", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.tail);
@@ -310,7 +310,7 @@ TEST_P(TransferFaults, KilledServerLeavesWhatTheRunReports)
         EXPECT_EQ(held, r.rowsStored) << r.error.toStdString();
         if (k.stored >= 0) {
             EXPECT_EQ(r.rowsStored, k.stored);
-            EXPECT_TRUE(r.error.endsWith("(the open batch was rolled back; 1000 rows committed)")) << r.error.toStdString();
+            EXPECT_TRUE(r.error.endsWith("(the open batch was rolled back, 1000 rows committed)")) << r.error.toStdString();
         } else {
             // The insert in flight went to a dead session: reported as possibly stored.
             EXPECT_GE(r.rowsStored, 1000);
