@@ -100,6 +100,7 @@ void TForm1::btnSaveClick()
     cfg.tableSrc = selectedText(ComboBox2);
     cfg.tableDst = selectedText(ComboBox4);
     cfg.commitEvery = commitEvery;
+    cfg.rejectFile = rejectFileOfRun();
     cfg.sourceFields = lines(ListBox1);
     cfg.targetFields = lines(ListBox2);
     cfg.mapping = lines(ListBox3);
@@ -133,6 +134,7 @@ void TForm1::restoreConfiguration()
     TransferConfig cfg;
     applyConfigSettings(readTextLines(dir + kCfgFile), &cfg, dir + kCfgFile);
     commitEvery = cfg.commitEvery;
+    rejectFile = cfg.rejectFile;
 
     selectEntry(cmbServerNameSrc, cfg.serverNameSrc);
     selectEntry(cmbServerNameDst, cfg.serverNameDst);

@@ -175,6 +175,14 @@ public:
     QToolButton* btnStopPriebeh = nullptr;   // on the progress tab
     QLabel* lblCommitEvery = nullptr;
     QSpinBox* spnCommitEvery = nullptr;      // rows per committed batch; 0: each row on its own
+    // On a bad row: stop (unchecked) or skip it into the reject file.
+    QCheckBox* chkRejectFile = nullptr;
+    QLineEdit* edtRejectFile = nullptr;
+    QToolButton* btnRejectFile = nullptr;    // chooses the file
+    // The reject file of the next run (saved as RejectFile); empty: a bad row stops it.
+    QString rejectFile;
+    // The file a run writes skipped rows to, from the two controls; empty when off.
+    QString rejectFileOfRun() const;
     TransferRunner* transferRunner = nullptr;
     // The run tables of the last run, per mapping entry: source field (or
     // constant) index, target field index, conversion code.
@@ -213,6 +221,7 @@ public slots:
     void btnRunPriebehClick();
     void btnStopClick();
     void btnCheckMappingClick();
+    void btnRejectFileClick();
     void btnSaveClick();
     void btnOpenClick();
     void btnDeleteClick();

@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include "catalogue/programdir.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,8 +79,47 @@ void TForm1::connectTransfer()
         lay->insertWidget(at, lblCommitEvery);
     }
     connect(spnCommitEvery, &QSpinBox::valueChanged, this, [this](int v) { commitEvery = v; });
-    // Opening a configuration sets the saved setting; show it.
-    auto showSetting = [this] { spnCommitEvery->setValue(commitEvery); };
+
+    // On a bad row: stop, or skip it and write it to the reject file.
+    chkRejectFile = new QCheckBox(QStringLiteral("Chybné riadky vynechať do:"));
+    chkRejectFile->setObjectName(QStringLiteral("chkRejectFile"));
+    edtRejectFile = new QLineEdit;
+    edtRejectFile->setObjectName(QStringLiteral("edtRejectFile"));
+    edtRejectFile->setToolTip(QStringLiteral("Súbor CSV pre vynechané riadky"));
+    edtRejectFile->setMinimumWidth(160);
+    edtRejectFile->setEnabled(false);
+    btnRejectFile = new QToolButton;
+    btnRejectFile->setObjectName(QStringLiteral("btnRejectFile"));
+    btnRejectFile->setText(QStringLiteral("…"));
+    btnRejectFile->setToolTip(QStringLiteral("Vybrať súbor pre vynechané riadky"));
+    btnRejectFile->setAutoRaise(true);
+    btnRejectFile->setEnabled(false);
+    if (auto* lay = qobject_cast<QBoxLayout*>(pnlToolBar->layout())) {
+        const int at = lay->indexOf(lblCommitEvery);
+        lay->insertWidget(at, btnRejectFile);
+        lay->insertWidget(at, edtRejectFile);
+        lay->insertWidget(at, chkRejectFile);
+    }
+    auto rejectChanged = [this] {
+        edtRejectFile->setEnabled(chkRejectFile->isChecked());
+        btnRejectFile->setEnabled(chkRejectFile->isChecked());
+        // A file of its own in the program folder unless the user names another.
+        if (chkRejectFile->isChecked() && edtRejectFile->text().trimmed().isEmpty())
+            edtRejectFile->setText(programDir() + QStringLiteral("RepReject.csv"));
+        rejectFile = rejectFileOfRun();
+    };
+    connect(chkRejectFile, &QCheckBox::toggled, this, rejectChanged);
+    connect(edtRejectFile, &QLineEdit::textChanged, this, [this] { rejectFile = rejectFileOfRun(); });
+    connect(btnRejectFile, &QToolButton::clicked, this, &TForm1::btnRejectFileClick);
+
+    // Opening a configuration sets the saved settings; show them.
+    auto showSetting = [this] {
+        spnCommitEvery->setValue(commitEvery);
+        const QString file = rejectFile;
+        if (!file.isEmpty())
+            edtRejectFile->setText(file);
+        chkRejectFile->setChecked(!file.isEmpty());
+    };
     connect(btnOpen, &QToolButton::clicked, this, showSetting);
     connect(Otvorit1, &QAction::triggered, this, showSetting);
 
@@ -120,7 +162,26 @@ TransferSetup TForm1::currentTransferSetup()
     // A copy: the run reads it on its own thread while the language may change.
     s.texts = [messages = ResStr](const QString& name) { return GetResStr(name, messages); };
     s.summaryText = GetResStr(QStringLiteral("rsSuhrnPrevodu"), ResStr);
+    s.skipText = GetResStr(QStringLiteral("rsRiadokVynechany"), ResStr);
+    s.rejectFile = rejectFileOfRun();
     return s;
+}
+
+QString TForm1::rejectFileOfRun() const
+{
+    if (!chkRejectFile->isChecked())
+        return {};
+    const QString text = edtRejectFile->text().trimmed();
+    // A name without a folder lives beside the configuration, not wherever the
+    // program happened to be started.
+    return text.isEmpty() ? QString() : QDir(programDir()).absoluteFilePath(text);
+}
+
+void TForm1::btnRejectFileClick()
+{
+    const QString file = prompter().saveFileName(this, chkRejectFile->text(), rejectFileOfRun(), QStringLiteral("CSV (*.csv)"));
+    if (!file.isEmpty())
+        edtRejectFile->setText(file);
 }
 
 void TForm1::btnRunClick()
@@ -160,6 +221,9 @@ void TForm1::btnRunPriebehClick()
     if (!openConfiguration())
         return;
     spnCommitEvery->setValue(commitEvery);
+    if (!rejectFile.isEmpty())
+        edtRejectFile->setText(rejectFile);
+    chkRejectFile->setChecked(!rejectFile.isEmpty());
     runPreface_ = restoredLine();
     btnRunClick();
 }
@@ -179,7 +243,7 @@ void TForm1::setTransferRunning(bool running)
             cmbServerNameSrc, cmbServerNameDst, SpeedButton17, btnGetServerDst,
             cmbDbNameSrc, cmbDbNameDst, ComboBox2, ComboBox4, chkTblFromSQLSrc, chkTblFromSQLDst,
             btnSQLTextSrc, btnSqlTextDst, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton6,
-            btnCheckMapping, spnCommitEvery};
+            btnCheckMapping, spnCommitEvery, chkRejectFile, edtRejectFile, btnRejectFile};
         enabledBeforeRun_.clear();
         for (QObject* o : locked) {
             if (auto* w = qobject_cast<QWidget*>(o)) {
@@ -226,7 +290,9 @@ void TForm1::transferFinished(const TransferResult& result)
             prompter().error(this, windowTitle(), e.text());
         }
     }
-    if (!result.ok)
+    // A run ended by Stop says so in its log; only an outcome the stop left
+    // unknown (a commit whose answer never came) also needs the box.
+    if (!result.ok && (!result.stopped || result.rowsMaybeStored > result.rowsStored))
         prompter().error(this, windowTitle(), result.error);
 }
 

@@ -32,6 +32,7 @@ QList<QPair<QString, QString>> windowRunMessages()
 {
     return {
         {QStringLiteral("rsSuhrnPrevodu"), QStringLiteral("Rows read: %1, stored: %2, skipped: %3, in %4 s (%5 rows/s).")},
+        {QStringLiteral("rsRiadokVynechany"), QStringLiteral("Source row %1 skipped, written to the reject file: %2")},
         {QStringLiteral("rsKonfiguraciaObnovena"), QStringLiteral("The saved configuration was restored from \"%1\".")},
         {QStringLiteral("rsKontrolaTitulok"), QStringLiteral("Mapping check")},
         {QStringLiteral("rsKontrolaSuhrn"), QStringLiteral("Errors: %1, warnings: %2.")},

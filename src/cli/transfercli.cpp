@@ -128,7 +128,11 @@ int main(int argc, char** argv)
     const QCommandLineOption check(QStringLiteral("check"),
                                    QStringLiteral("Check the mapping instead of running it: list what would fail (errors) "
                                                   "or may lose data (warnings); exit 1 when there are errors."));
-    cl.addOptions({commitOpt, noRowLog, quiet, slovak, check});
+    const QCommandLineOption rejectOpt(QStringLiteral("reject"),
+                                       QStringLiteral("Skip a bad row and write it to FILE (CSV) instead of stopping. "
+                                                      "Default: the configuration's RejectFile, if any."),
+                                       QStringLiteral("FILE"));
+    cl.addOptions({commitOpt, noRowLog, quiet, slovak, check, rejectOpt});
     cl.process(app);
 
     const QStringList args = cl.positionalArguments();
@@ -164,6 +168,9 @@ int main(int argc, char** argv)
     if (cl.isSet(slovak))
         s.texts = [](const QString& name) { return windowMessage(name, true); };
     s.summaryText = windowMessage(QStringLiteral("rsSuhrnPrevodu"), cl.isSet(slovak));
+    s.skipText = windowMessage(QStringLiteral("rsRiadokVynechany"), cl.isSet(slovak));
+    if (cl.isSet(rejectOpt))
+        s.rejectFile = cl.value(rejectOpt);
 
     if (cl.isSet(check)) {
         const MappingFindings findings = checkTransferSetup(s);
@@ -221,5 +228,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "%lld rows stored in %.2f s (%.0f rows/s)\n", r.rowsStored, seconds,
                  seconds > 0 ? double(r.rowsStored) / seconds : 0.0);
+    if (r.rowsSkipped > 0)
+        std::fprintf(stderr, "%lld rows skipped, written to %s\n", r.rowsSkipped, s.rejectFile.toUtf8().constData());
     return r.stopped ? 130 : 0;
 }

@@ -32,6 +32,13 @@ public:
 
     // The open session, opening it first with the current parameters.
     DriverConnection& session();
+    // Ends the call the open session is waiting in on another thread (a data
+    // set's background fetch) without waiting for it; see DriverConnection::interrupt().
+    void interrupt()
+    {
+        if (session_)
+            session_->interrupt();
+    }
 
     // A new, independent session with the same parameters (a worker thread's own).
     std::unique_ptr<DriverConnection> openSeparate() const;

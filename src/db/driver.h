@@ -88,6 +88,17 @@ public:
     // Does nothing when no call is waiting.
     virtual void interrupt() {}
 
+    // Runs `change`, a one-row INSERT, UPDATE or DELETE (insertRow(), updateRow()
+    // or deleteRow() on the session it is handed), without first reading the rest
+    // of a result that still streams on this session where the engine allows it.
+    // The change is committed as it would be here, and this session's next
+    // statements see it.
+    virtual qint64 changeOneRow(const std::function<qint64(DriverConnection&)>& change) { return change(*this); }
+
+    // Rows this session has taken from the server's results so far; -1 when the
+    // driver does not count them.
+    virtual qint64 rowsReceived() const { return -1; }
+
     // The columns of a table as its definition declares them: the type codes a
     // read gives, declared size, precision and scale, NOT NULL, whether a default
     // exists, the key. The default reads the fields of an empty SELECT; drivers

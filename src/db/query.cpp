@@ -116,13 +116,23 @@ void Query::doOpen()
     countAsked_ = false;
     counted_ = -1;
     countAdjust_ = 0;
-    cursor_ = connection_->session().query(sql_);
-    setFields(cursor_->fields());
+    DriverConnection& s = connection_->session();
     bool quoted = false;
     updateTable_ = selectTable(sql_, &quoted);
     if (!quoted && !updateTable_.isEmpty())
-        updateTable_ = unquotedSpelling(connection_->session(), updateTable_);
-    keyColumns_.clear();
+        updateTable_ = unquotedSpelling(s, updateTable_);
+    // The key is asked before the rows start to stream: asked later, on an engine
+    // whose session runs one statement at a time, it would wait for every row.
+    keyColumns_.reset();
+    if (!updateTable_.isEmpty()) {
+        try {
+            keyColumns_ = s.primaryKey(updateTable_);
+        } catch (const DbError&) {
+            // Asked again, with its error shown, when a row is changed.
+        }
+    }
+    cursor_ = s.query(sql_);
+    setFields(cursor_->fields());
     fetchMore();
 }
 
@@ -135,6 +145,10 @@ void Query::doClose()
 void Query::stopBackgroundWork()
 {
     ++generation_;
+    // A fetch under way may wait long on the server (a slow statement, a row
+    // still being computed): it is interrupted, not waited for.
+    if (loader_.running() && connection_)
+        connection_->interrupt();
     loader_.take();  // waits: the cursor must not be closed under a fetch
     counter_.cancel();
     countAsked_ = false;
@@ -249,15 +263,16 @@ void Query::requireTable(const char* what) const
         throw DbError(QStringLiteral("Cannot %1 a row: the statement does not read a single table").arg(QLatin1String(what)));
 }
 
-void Query::locator(const Row& values, QStringList* cols, Row* vals)
+void Query::locator(DriverConnection& s, const Row& values, QStringList* cols, Row* vals)
 {
-    DriverConnection& s = connection_->session();
-    if (keyColumns_.isEmpty())
+    cols->clear();
+    vals->clear();
+    if (!keyColumns_)
         keyColumns_ = s.primaryKey(updateTable_);
     const FieldDefs& f = fields();
-    if (!keyColumns_.isEmpty()) {
+    if (!keyColumns_->isEmpty()) {
         bool allPresent = true;
-        for (const QString& k : keyColumns_) {
+        for (const QString& k : *keyColumns_) {
             int i = fieldIndex(k);
             if (i < 0) {
                 allPresent = false;
@@ -292,7 +307,7 @@ void Query::doInsertRow(Row& values, const std::vector<bool>& assigned)
         cols << fields()[i].name;
         vals.push_back(values[size_t(i)]);
     }
-    connection_->session().insertRow(updateTable_, cols, vals);
+    connection_->session().changeOneRow([&](DriverConnection& s) { return s.insertRow(updateTable_, cols, vals); });
     ++countAdjust_;
 }
 
@@ -307,8 +322,10 @@ void Query::doUpdateRow(const Row& oldValues, const Row& newValues, const std::v
             setVals.push_back(newValues[size_t(i)]);
         }
     }
-    locator(oldValues, &whereCols, &whereVals);
-    qint64 n = connection_->session().updateRow(updateTable_, setCols, setVals, whereCols, whereVals);
+    const qint64 n = connection_->session().changeOneRow([&](DriverConnection& s) {
+        locator(s, oldValues, &whereCols, &whereVals);
+        return s.updateRow(updateTable_, setCols, setVals, whereCols, whereVals);
+    });
     if (n == 0)
         throw DbError(QStringLiteral("%1: the row to update was not found in %2 (changed or deleted by someone else?)")
                           .arg(connection_->describe(), updateTable_));
@@ -319,8 +336,10 @@ void Query::doDeleteRow(const Row& values)
     requireTable("delete");
     QStringList whereCols;
     Row whereVals;
-    locator(values, &whereCols, &whereVals);
-    qint64 n = connection_->session().deleteRow(updateTable_, whereCols, whereVals);
+    const qint64 n = connection_->session().changeOneRow([&](DriverConnection& s) {
+        locator(s, values, &whereCols, &whereVals);
+        return s.deleteRow(updateTable_, whereCols, whereVals);
+    });
     if (n == 0)
         throw DbError(QStringLiteral("%1: the row to delete was not found in %2 (changed or deleted by someone else?)")
                           .arg(connection_->describe(), updateTable_));

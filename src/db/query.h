@@ -7,6 +7,7 @@
 #include "db/dataset.h"
 #include "db/packetloader.h"
 #include "db/rowcounter.h"
+#include <optional>
 
 class QObject;
 
@@ -67,7 +68,8 @@ protected:
     void doDeleteRow(const Row& values) override;
 
 private:
-    void locator(const Row& values, QStringList* cols, Row* vals);
+    // The row's key values (or all its comparable values) for a change made on `s`.
+    void locator(DriverConnection& s, const Row& values, QStringList* cols, Row* vals);
     void requireTable(const char* what) const;
     // Adds the background packet's rows; throws its failure.
     void takePacket();
@@ -82,7 +84,7 @@ private:
     int packetSize_ = 50;
     std::unique_ptr<Cursor> cursor_;
     QString updateTable_;
-    QStringList keyColumns_;
+    std::optional<QStringList> keyColumns_;  // unset: not known yet
     // Background work. Each open statement has its own generation: news from a
     // thread about an earlier one is dropped.
     quint64 generation_ = 0;

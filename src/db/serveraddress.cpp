@@ -60,6 +60,19 @@ ServerAddress parseServerAddress(const QString& server, bool allowSlash)
     return a;
 }
 
+ServerAddress serverAddressOf(const ParamList& params, bool allowSlash)
+{
+    ServerAddress a = parseServerAddress(paramValue(params, QStringLiteral("Server")), allowSlash);
+    const QString port = paramValue(params, QStringLiteral("Port")).trimmed();
+    if (!a.port && !port.isEmpty()) {
+        bool ok = false;
+        a.port = port.toInt(&ok);
+        if (!ok || a.port < 1 || a.port > 65535)
+            throw DbError(QStringLiteral("The Port parameter '%1' is not a number from 1 to 65535").arg(port));
+    }
+    return a;
+}
+
 QString describeServerAddress(const ServerAddress& address)
 {
     QString host = address.host.isEmpty() ? QStringLiteral("localhost") : address.host;

@@ -1,6 +1,7 @@
 #pragma once
 // The "Server" connection parameter of the server engines: a host name or
 // address, optionally followed by a port.
+#include "db/driver.h"
 #include <QString>
 
 namespace movaro::db {
@@ -16,6 +17,10 @@ struct ServerAddress {
 // ignored. Throws DbError naming the text when the port is not a number from 1 to
 // 65535 or a bracket is not closed.
 ServerAddress parseServerAddress(const QString& server, bool allowSlash = false);
+
+// The address the "Server" parameter gives; when it names no port, the one of
+// the "Port" parameter. Throws DbError naming the parameter whose port is wrong.
+ServerAddress serverAddressOf(const ParamList& params, bool allowSlash = false);
 
 // "host:port" (brackets around an IPv6 host) for messages; "host" without a port.
 QString describeServerAddress(const ServerAddress& address);

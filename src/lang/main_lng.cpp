@@ -159,7 +159,11 @@ const sMain_Lng: string =
   '145;rsRunStopped;Form1;TAResStr;Prevod zastavený po zdrojovom riadku %1, uložené: %2.;Transfer stopped after source row %1: %2 stored.;'+ CRLF +
   '146;rsRunOneRow;Form1;TAResStr;1 riadok;1 row;'+ CRLF +
   '147;rsRunRowsFew;Form1;TAResStr;%1 riadky;%1 rows;'+ CRLF +
-  '148;rsRunRows;Form1;TAResStr;%1 riadkov;%1 rows;';
+  '148;rsRunRows;Form1;TAResStr;%1 riadkov;%1 rows;'+ CRLF +
+  '149;rsRiadokVynechany;Form1;TAResStr;Zdrojový riadok %1 vynechaný, zapísaný do súboru vynechaných riadkov: %2;Source row %1 skipped, written to the reject file: %2;'+ CRLF +
+  '150;chkRejectFile;Form1;TCheckBox;Chybné riadky vynechať do:;Skip bad rows into:;'+ CRLF +
+  '151;edtRejectFile;Form1;TSpeedButton.Hint;Súbor CSV pre vynechané riadky;CSV file of the skipped rows;'+ CRLF +
+  '152;btnRejectFile;Form1;TSpeedButton.Hint;Vybrať súbor pre vynechané riadky;Choose the file of the skipped rows;';
 
 implementation
 

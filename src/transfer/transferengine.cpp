@@ -1,6 +1,8 @@
 #include "transfer/transferengine.h"
 #include "transfer/mappingentry.h"
 #include "transfer/transferrows.h"
+#include "transfer/rejectfile.h"
+#include "db/valuepreview.h"
 #include "transfer/runmessages.h"
 #include "db/query.h"
 #include <QElapsedTimer>
@@ -37,21 +39,16 @@ std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, con
 // bulk path inside transactions of `batch` rows.
 class TransferEngine::Writer {
 public:
-    Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch)
-        : c_(c), table_(table), columns_(columns), batch_(batch)
+    // `keepBatch`: the open batch's rows are all kept, so that a failed batch can
+    // be stored again row by row (a run that skips bad rows).
+    Writer(DriverConnection& c, const QString& table, const QStringList& columns, const FieldDefs& types, int batch,
+           bool keepBatch = false)
+        : c_(c), table_(table), columns_(columns), types_(types), batch_(batch), keepBatch_(keepBatch)
     {
-        if (batch_ > 0) {
+        if (batch_ > 0)
             bulk_ = c_.bulkInsert(table, columns, types);
-        } else {
-            QStringList cols, marks;
-            for (const QString& col : columns) {
-                cols << c_.quoteIdentifier(col);
-                marks << QStringLiteral("?");
-            }
-            insert_ = c_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(c_.quoteIdentifier(table), cols.join(QStringLiteral(", ")),
-                                          marks.join(QStringLiteral(", "))));
-        }
+        else
+            prepareInsert();
     }
 
     ~Writer() { abort(); }
@@ -69,7 +66,7 @@ public:
             for (size_t k = 0; k < keySlots_.size(); ++k)
                 lastKey_[k] = row[size_t(keySlots_[k])];
         }
-        if (!bulk_) {
+        if (batch_ <= 0) {
             inFlight_ = 1;
             insert_->execute(row);
             inFlight_ = 0;
@@ -84,21 +81,55 @@ public:
         lastPending_ = sourceRow;
         // The batch's newest rows are kept (their values are shared, not copied)
         // so that a failed row can be tried value by value to find the column.
-        recent_.push_back(row);
-        if (recent_.size() > kRecentRows)
+        recent_.emplace_back(sourceRow, row);
+        if (keepBatch_)
+            keptBytes_ += memoryBytes(row);
+        else if (recent_.size() > kRecentRows)
             recent_.pop_front();
         bulk_->addRow(row);
-        if (++pending_ >= batch_)
+        // Kept rows bound the batch by memory too: a batch of large values is
+        // committed before it holds more than kKeptBytes.
+        if (++pending_ >= batch_ || keptBytes_ >= kKeptBytes)
             commit();
+    }
+
+    // After a batch failed: rolls it back and stores its rows again one by one,
+    // each on its own; a row the engine refuses goes to `refused` and the others
+    // stay stored. The rows after these start a new batch.
+    void retryRowByRow(const std::function<void(qint64 sourceRow, const Row& row, const DbError& e)>& refused)
+    {
+        abort();
+        std::deque<std::pair<qint64, Row>> rows;
+        rows.swap(recent_);
+        keptBytes_ = 0;
+        // A bulk writer that failed may still hold rows of the batch.
+        bulk_.reset();
+        if (!insert_)
+            prepareInsert();
+        for (const auto& [n, row] : rows) {
+            try {
+                inFlight_ = 1;
+                insert_->execute(row);
+                inFlight_ = 0;
+                ++stored_;
+            } catch (const DbError& e) {
+                if (e.kind() != DbError::Kind::Refused)
+                    throw;
+                inFlight_ = 0;
+                refused(n, row, e);
+            }
+        }
+        bulk_ = c_.bulkInsert(table_, columns_, types_);
     }
 
     // A row of the open (or just rolled back) batch, if still kept.
     const Row* pendingRow(qint64 sourceRow) const
     {
-        const qint64 back = lastPending_ - sourceRow;
-        if (back < 0 || back >= qint64(recent_.size()))
-            return nullptr;
-        return &recent_[recent_.size() - 1 - size_t(back)];
+        // Skipped rows leave gaps in the numbers: found from the newest back.
+        for (auto it = recent_.rbegin(); it != recent_.rend() && it->first >= sourceRow; ++it)
+            if (it->first == sourceRow)
+                return &it->second;
+        return nullptr;
     }
 
     // Stores what is pending (batch mode) and ends the open transaction.
@@ -115,6 +146,7 @@ public:
         inFlight_ = 0;
         open_ = false;
         recent_.clear();
+        keptBytes_ = 0;
         stored_ += pending_;
         pending_ = 0;
     }
@@ -137,7 +169,7 @@ public:
     // Rows whose storing was sent with no answer yet: a commit's batch, or one row.
     qint64 inFlight() const { return inFlight_; }
     bool committing() const { return committing_; }
-    bool batchMode() const { return bulk_ != nullptr; }
+    bool batchMode() const { return batch_ > 0; }
     bool batchOpen() const { return open_; }
     qint64 stored() const { return stored_; }
     qint64 firstPending() const { return firstPending_; }
@@ -182,10 +214,25 @@ public:
     }
 
 private:
+    void prepareInsert()
+    {
+        QStringList cols, marks;
+        for (const QString& col : columns_) {
+            cols << c_.quoteIdentifier(col);
+            marks << QStringLiteral("?");
+        }
+        insert_ = c_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(c_.quoteIdentifier(table_), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    }
+
     DriverConnection& c_;
     QString table_;
     QStringList columns_;
+    FieldDefs types_;
     int batch_;
+    bool keepBatch_ = false;
+    qint64 keptBytes_ = 0;
+    static constexpr qint64 kKeptBytes = 64 * 1024 * 1024;
     std::unique_ptr<PreparedStatement> insert_;
     std::unique_ptr<BulkWriter> bulk_;
     std::vector<int> keySlots_;
@@ -194,7 +241,7 @@ private:
     bool committing_ = false;
     qint64 pending_ = 0, stored_ = 0, firstPending_ = 0, lastPending_ = 0, inFlight_ = 0;
     static constexpr size_t kRecentRows = 1000;
-    std::deque<Row> recent_;
+    std::deque<std::pair<qint64, Row>> recent_;
 };
 
 // Interrupts the run's sessions when a stop is not taken up within a moment: a
@@ -496,10 +543,19 @@ void TransferEngine::copyRows(TransferResult& r)
     std::unique_ptr<Cursor> cursor;
     try {
         // The source side only reads: one statement, in a read-only transaction
-        // where the engine has one.
-        cursor = srcConn->queryReadOnly(s_.sourceSql);
+        // where the engine has one. A stop that came while the rows were counted
+        // does not wait for the statement to run as well.
+        if (!stop_.load())
+            cursor = srcConn->queryReadOnly(s_.sourceSql);
     } catch (const DbError& e) {
-        throw DbError(text("rsRunOpeningSource").arg(e.text()));
+        // A stop interrupts a statement that takes long to give its first row.
+        if (!stop_.load())
+            throw DbError(text("rsRunOpeningSource").arg(e.text()));
+    }
+    if (!cursor) {
+        r.stopped = true;
+        r.ok = true;
+        return;
     }
     const FieldDefs& got = cursor->fields();
     for (const TransferOp& op : ops) {
@@ -512,7 +568,7 @@ void TransferEngine::copyRows(TransferResult& r)
 
     std::unique_ptr<Writer> writer;
     try {
-        writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery);
+        writer = std::make_unique<Writer>(*dst, s_.targetTable, columns, columnTypes, s_.commitEvery, !s_.rejectFile.isEmpty());
     } catch (const DbError& e) {
         throw DbError(text("rsRunPreparingInsert").arg(s_.targetTable, e.text()));
     }
@@ -533,26 +589,79 @@ void TransferEngine::copyRows(TransferResult& r)
         // No key known: an unknown outcome stays unknown.
     }
 
+    // A bad row (one that does not convert, or that the target refuses) is
+    // skipped into the reject file instead of ending the run, when there is one.
+    std::unique_ptr<RejectFile> rejects;
+    if (!s_.rejectFile.isEmpty())
+        rejects = std::make_unique<RejectFile>(s_.rejectFile, columns);
+    QStringList lines;
+    auto skip = [&](qint64 row, int entry, const QString& text, const Row& values) {
+        rejects->write(row, entry >= 0 ? QStringLiteral("%1 %2").arg(entry + 1).arg(plan.entries[entry]) : QString(), text, values);
+        ++r.rowsSkipped;
+        lines << QString(s_.skipText.isEmpty() ? QStringLiteral("Source row %1 skipped: %2") : s_.skipText)
+                     .replace(QLatin1String("%1"), QString::number(row))
+                     .replace(QLatin1String("%2"), text);
+    };
+    // The entry that wrote the column a refused row names, if it names one.
+    auto entryOf = [&](const DbError& e) {
+        int entry = -1;
+        const qsizetype column = e.site().column.isEmpty() ? -1 : columns.indexOf(e.site().column);
+        for (const TransferOp& op : ops)
+            if (column >= 0 && op.slot == column)
+                entry = op.entry;
+        return entry;
+    };
+    auto storeSkipping = [&](const std::function<void()>& store, const Row& row, qint64 rowNo) {
+        try {
+            store();
+        } catch (const DbError& e) {
+            // Only a refusal is the row's fault; a lost session or a stop is not.
+            if (!rejects || e.kind() != DbError::Kind::Refused || stop_.load())
+                throw;
+            if (writer->batchMode())
+                writer->retryRowByRow([&](qint64 n, const Row& values, const DbError& err) { skip(n, entryOf(err), err.text(), values); });
+            else
+                skip(rowNo, entryOf(e), e.text(), row);
+        }
+    };
+
     // Reading and converting run ahead on a thread of their own, unless the source
     // shares its connection with the target.
-    RowSource source(*cursor, ops, int(columns.size()), dstOwn != nullptr);
+    RowSource source(*cursor, ops, int(columns.size()), dstOwn != nullptr, rejects != nullptr);
     RowChunk chunk;
-    QStringList lines;
     std::optional<RowFailure> failure;
     const Row* storing = nullptr;  // the row being stored one by one
     try {
         for (bool more = true; more;) {
             source.next(chunk);
             qsizetype lineAt = 0;
+            size_t rejectAt = 0;
+            // The rows the reader skipped before position `upTo` of the chunk.
+            auto takeRejects = [&](int upTo) {
+                for (; rejectAt < chunk.rejects.size() && chunk.rejects[rejectAt].before <= upTo; ++rejectAt) {
+                    const RowReject& rj = chunk.rejects[rejectAt];
+                    ++r.rowsRead;
+                    skip(rj.row, rj.entry, rj.text, rj.values);
+                    if (p.rowDone()) {
+                        emitLines(lines);
+                        if (progress_)
+                            progress_(p);
+                    }
+                }
+            };
             for (int i = 0; i < chunk.count; ++i) {
                 if (stop_.load(std::memory_order_relaxed)) {
                     r.stopped = true;
                     more = false;
                     break;
                 }
+                takeRejects(i);
                 ++r.rowsRead;
                 storing = &chunk.rows[size_t(i)];
-                writer->add(*storing, r.rowsRead);
+                if (rejects)
+                    storeSkipping([&] { writer->add(*storing, r.rowsRead); }, *storing, r.rowsRead);
+                else
+                    writer->add(*storing, r.rowsRead);
                 for (const qsizetype end = chunk.lineEnds[size_t(i)]; lineAt < end; ++lineAt)
                     lines.append(std::move(chunk.lines[lineAt]));
                 if (p.rowDone()) {
@@ -563,6 +672,7 @@ void TransferEngine::copyRows(TransferResult& r)
             }
             if (!more)
                 break;
+            takeRejects(chunk.count);
             if (chunk.failure && chunk.failure->reading && stop_.load()) {
                 // The stop interrupted the source's fetch: the rows taken so far are whole.
                 r.stopped = true;
@@ -576,7 +686,10 @@ void TransferEngine::copyRows(TransferResult& r)
             }
             more = !chunk.end;
         }
-        writer->commit();
+        if (rejects)
+            storeSkipping([&] { writer->commit(); }, {}, r.rowsRead);
+        else
+            writer->commit();
     } catch (const DbError& e) {
         const bool stopped = stop_.load() && !failure;
         const bool batch = writer->batchMode();

@@ -35,6 +35,10 @@ struct TransferSetup {
     bool rowLog = true;             // the per-row "[NAME]=value" lines
     QString startText;              // rsStartPrevodu
     QString endText;                // rsKoniecPrevodu
+    // A bad row is skipped and written to this CSV file instead of stopping the
+    // run; empty: the first bad row stops it.
+    QString rejectFile;
+    QString skipText;               // the log line of a skipped row: %1 source row, %2 error
     // The line after the end line: %1 rows read, %2 stored, %3 skipped, %4 seconds,
     // %5 rows per second. Empty: no such line.
     QString summaryText;

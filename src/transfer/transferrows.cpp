@@ -56,8 +56,23 @@ void convertRow(const std::vector<TransferOp>& ops, const Row& in, Row& out, QSt
     *failedOp = nullptr;
 }
 
-RowSource::RowSource(Cursor& cursor, const std::vector<TransferOp>& ops, int columns, bool ownThread)
-    : cursor_(cursor), ops_(ops), columns_(columns)
+void convertRowLenient(const std::vector<TransferOp>& ops, const Row& in, Row& out)
+{
+    for (const TransferOp& op : ops) {
+        if (op.slot < 0)
+            continue;
+        const TransferOp* failed = nullptr;
+        QStringList noLines;
+        try {
+            convertRow({op}, in, out, noLines, &failed);
+        } catch (const DbError&) {
+            out[size_t(op.slot)] = op.code == kCodeConstant ? Value(op.constantText) : in[size_t(op.source)];
+        }
+    }
+}
+
+RowSource::RowSource(Cursor& cursor, const std::vector<TransferOp>& ops, int columns, bool ownThread, bool skipBadRows)
+    : cursor_(cursor), ops_(ops), columns_(columns), skipBadRows_(skipBadRows)
 {
     if (!ownThread)
         return;
@@ -84,6 +99,7 @@ void RowSource::fill(RowChunk& c)
     c.bytes = 0;
     c.lines.clear();
     c.lineEnds.clear();
+    c.rejects.clear();
     c.end = false;
     c.failure.reset();
     if (c.rows.size() < size_t(kChunkRows))
@@ -107,9 +123,19 @@ void RowSource::fill(RowChunk& c)
         }
         ++rowsRead_;
         const TransferOp* failed = nullptr;
+        const qsizetype linesBefore = c.lines.size();
         try {
             convertRow(ops_, in_, c.rows[size_t(c.count)], c.lines, &failed);
         } catch (const DbError& e) {
+            if (skipBadRows_) {
+                // The row's own lines so far go with it: the reject line tells its story.
+                c.lines.resize(linesBefore);
+                RowReject r{c.count, rowsRead_, failed ? failed->entry : -1, e.text(), Row(size_t(columns_))};
+                convertRowLenient(ops_, in_, r.values);
+                c.bytes += memoryBytes(r.values) + 2 * r.text.size();
+                c.rejects.push_back(std::move(r));
+                continue;
+            }
             c.failure = RowFailure{false, rowsRead_, failed ? failed->entry : -1, e.text()};
             return;
         } catch (const std::exception& e) {

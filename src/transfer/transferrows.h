@@ -22,6 +22,19 @@ namespace movaro {
 void convertRow(const std::vector<TransferOp>& ops, const db::Row& in, db::Row& out, QStringList& lines,
                 const TransferOp** failedOp);
 
+// What a row that does not convert stores in the reject file: each value
+// converted where it converts, the source value itself where it does not.
+void convertRowLenient(const std::vector<TransferOp>& ops, const db::Row& in, db::Row& out);
+
+// A source row that did not convert, skipped when a run skips bad rows.
+struct RowReject {
+    int before = 0;        // it came before the chunk's row at this position
+    qint64 row = 0;        // source row number, from 1
+    int entry = -1;        // the mapping entry that failed
+    QString text;
+    db::Row values;        // as convertRowLenient makes them
+};
+
 struct RowFailure {
     bool reading = false;  // fetching the row failed (else converting it)
     qint64 row = 0;        // source row number, from 1
@@ -35,6 +48,7 @@ struct RowChunk {
     qint64 bytes = 0;           // memory the filled rows and their lines hold
     std::vector<qsizetype> lineEnds;  // per row: end of its lines in `lines`
     QStringList lines;
+    std::vector<RowReject> rejects;   // rows skipped among these, in order
     bool end = false;                 // no rows after these
     std::optional<RowFailure> failure; // the row after these failed; its lines so far follow lineEnds.back()
 };
@@ -53,7 +67,9 @@ public:
 
     // `ownThread` false reads on the caller's thread, chunk by chunk (for a source
     // that shares its connection with the target).
-    RowSource(db::Cursor& cursor, const std::vector<TransferOp>& ops, int columns, bool ownThread);
+    // `skipBadRows`: a row that does not convert becomes a RowReject and the
+    // reading goes on, instead of ending with a failure.
+    RowSource(db::Cursor& cursor, const std::vector<TransferOp>& ops, int columns, bool ownThread, bool skipBadRows = false);
     ~RowSource();  // stops and joins the reader
     RowSource(const RowSource&) = delete;
     RowSource& operator=(const RowSource&) = delete;
@@ -72,6 +88,7 @@ private:
     db::Cursor& cursor_;
     const std::vector<TransferOp>& ops_;
     int columns_;
+    bool skipBadRows_;
     db::Row in_;
     qint64 rowsRead_ = 0;
 

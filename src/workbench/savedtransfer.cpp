@@ -80,6 +80,7 @@ SavedTransfer loadSavedTransfer(const QString& folder)
     }
     s.mapping = cfg.mapping;
     s.commitEvery = cfg.commitEvery;
+    s.rejectFile = cfg.rejectFile;
     return t;
 }
 

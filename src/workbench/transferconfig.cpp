@@ -16,6 +16,7 @@ const QString kTblFromSqlDst = QStringLiteral("TblFromSqlDst");
 const QString kTableSrc = QStringLiteral("TableSrc");
 const QString kTableDst = QStringLiteral("TableDst");
 const QString kCommitEvery = QStringLiteral("CommitEvery");
+const QString kRejectFile = QStringLiteral("RejectFile");
 
 QString inFolder(const QString& folder, const QString& name)
 {
@@ -60,6 +61,7 @@ QStringList configSettingsLines(const TransferConfig& cfg)
     add(kTableDst, cfg.tableDst);
     if (cfg.commitEvery != 0)
         add(kCommitEvery, QString::number(cfg.commitEvery));
+    add(kRejectFile, cfg.rejectFile);
     return lines;
 }
 
@@ -82,6 +84,7 @@ void applyConfigSettings(const QStringList& lines, TransferConfig* cfg, const QS
     cfg->tblFromSqlDst = StrToBool(configSetting(lines, kTblFromSqlDst));
     cfg->tableSrc = configSetting(lines, kTableSrc);
     cfg->tableDst = configSetting(lines, kTableDst);
+    cfg->rejectFile = configSetting(lines, kRejectFile);
 
     cfg->commitEvery = 0;
     const qsizetype at = settingLine(lines, kCommitEvery);

@@ -21,6 +21,9 @@ struct TransferConfig {
     // Rows per committed transaction of a run; 0: each row stored on its own.
     // Files written before this setting existed lack it and read as 0.
     int commitEvery = 0;
+    // Where a run writes the rows it skips; empty: a bad row stops the run.
+    // Older files lack it.
+    QString rejectFile;
 
     QStringList sourceFields;  // "RepFldSrc.ini": source fields not yet mapped
     QStringList targetFields;  // "RepFldDst.ini": target fields not yet mapped
@@ -43,7 +46,8 @@ QString BoolToStr(bool aVal);
 bool StrToBool(const QString& aVal);
 
 // The lines of "RepCfg.ini" in their fixed order; a setting with empty text is
-// left out, the two flags are always there, CommitEvery only when not 0.
+// left out, the two flags are always there, CommitEvery only when not 0,
+// RejectFile only when set.
 QStringList configSettingsLines(const TransferConfig& cfg);
 
 // The value of setting `name` among `lines`: names match without regard to

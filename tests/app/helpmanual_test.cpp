@@ -47,7 +47,7 @@ TEST(HelpManual, BothGuidesAreBuiltAndReadBackWithEverySectionInTheirLanguage)
         {"sk", {QString::fromUtf8("Movaro – používateľská príručka"), QString::fromUtf8("Katalóg serverov"),
                 QString::fromUtf8("Výber zdroja a cieľa"), QString::fromUtf8("Definícia prevodu"),
                 QString::fromUtf8("Kontrola definície pred prevodom"), QString::fromUtf8("Spustenie prevodu"),
-                QString::fromUtf8("Ukladanie po dávkach"), QString::fromUtf8("Súbor odmietnutých riadkov"),
+                QString::fromUtf8("Ukladanie po dávkach"), QString::fromUtf8("Súbor vynechaných riadkov"),
                 QString::fromUtf8("Uložené konfigurácie"), QString::fromUtf8("movaro-transfer: prevody bez okna"),
                 "--reject"}},
     };

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QLabel>
@@ -363,4 +365,29 @@ TEST(TransferRun, EveryAddedMessageHasBothLanguagesInTheBuiltInTable)
         EXPECT_FALSE(row->section(';', 4, 4).isEmpty()) << row->toStdString();
         EXPECT_FALSE(row->section(';', 5, 5).isEmpty()) << row->toStdString();
     }
+}
+
+TEST(TransferRun, SkipsBadRowsIntoTheRejectFileWhenAskedAndSavesTheSetting)
+{
+    Window w(30, ", check (id % 10 <> 5)");
+    w.form->chkRejectFile->setChecked(true);
+    EXPECT_EQ(w.form->edtRejectFile->text(), programDir() + "RepReject.csv");
+    w.form->edtRejectFile->setText("bad.csv");  // beside the configuration
+    w.form->spnCommitEvery->setValue(10);
+    w.runToEnd();
+    EXPECT_TRUE(w.prompts.shown.empty()) << w.prompts.texts().join("; ").toStdString();
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), 27);
+    const QStringList log = logLines(w.form->memPriebeh);
+    EXPECT_TRUE(log.last().startsWith("Rows read: 30, stored: 27, skipped: 3, in ")) << log.last().toStdString();
+    EXPECT_GE(log.indexOf(QRegularExpression("^Source row 15 skipped, written to the reject file: .*CHECK constraint failed.*")), 0)
+        << log.join('\n').toStdString();
+    QFile f(programDir() + "bad.csv");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count("\r\n"), 4);
+
+    w.form->btnSave->click();
+    w.form->chkRejectFile->setChecked(false);
+    w.form->btnOpen->click();
+    EXPECT_TRUE(w.form->chkRejectFile->isChecked());
+    EXPECT_EQ(w.form->edtRejectFile->text(), programDir() + "bad.csv");
 }

@@ -92,6 +92,31 @@ TEST_F(Demo, CheckListsTheFindingsAndFailsOnlyOnErrors)
     EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 0) << "a check copies nothing";
 }
 
+TEST_F(Demo, RejectFileTakesTheRowsThatDoNotGo)
+{
+    // Customers 1 to 3 already there: their rows are refused by the key and skipped.
+    Connection t;
+    t.setParam("DriverID", "SQLite");
+    t.setParam("Database", file("demo_target.db"));
+    t.session().execute("create unique index one_id on customers_copy(id)");
+    t.session().execute(QStringLiteral("attach database '%1' as s").arg(file("demo_source.db")));
+    t.session().execute("insert into customers_copy select * from s.customers where id <= 3");
+    t.close();
+    Outcome o = runCli({"--quiet", "--no-row-log", "--commit-every", "700", "--reject", file("bad.csv"), dir.path()});
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.split('\n', Qt::SkipEmptyParts).last().startsWith("Rows read: 5000, stored: 4997, skipped: 3, in "))
+        << o.out.toStdString();
+    EXPECT_TRUE(o.err.contains("3 rows skipped, written to " + file("bad.csv"))) << o.err.toStdString();
+    QFile f(file("bad.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("source_row,mapping_entry,error,")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("1,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("3,")) << lines[3].toStdString();
+    EXPECT_EQ(scalar(file("demo_target.db"), "select count(*) from customers_copy"), 5000);
+}
+
 TEST_F(Demo, FailuresEndWithAStatusAndTheirText)
 {
     // A mapping entry naming a field the source lacks: nothing copied.

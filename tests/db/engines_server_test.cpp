@@ -214,6 +214,13 @@ TEST(Engines, TableFieldsDeclareSizesNullabilityAndDefaults)
                 EXPECT_EQ(f[i].hasDefault, want[i].hasDefault);
         }
         EXPECT_TRUE(f[0].required);
+        if (e.driverName == "FIREBIRD") {
+            // A before-insert trigger may fill a column left out (the generator
+            // pattern): not certain to fail.
+            s.execute("create trigger ENG_D_BI for ENG_D active before insert position 0 as begin "
+                      "if (new.CODE is null) then new.CODE = 'x'; end");
+            EXPECT_TRUE(s.tableFields("ENG_D")[1].hasDefault);
+        }
         s.execute(drop);
     }
 }

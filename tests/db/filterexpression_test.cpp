@@ -1,6 +1,7 @@
 #include "db/dberror.h"
 #include "db/memtable.h"
 #include "db/filterexpression.h"
+#include "support/filterconditioncases.h"
 #include <gtest/gtest.h>
 
 using namespace movaro::db;
@@ -18,7 +19,7 @@ FieldDefs sampleFields()
     return {f("NAME", ftString),   f("CITY", ftString),     f("TOWN", ftWideString),  f("QTY", ftInteger),
             f("PRICE", ftFloat),   f("AMOUNT", ftBCD),      f("COST", ftCurrency),    f("BORN", ftDate),
             f("STAMP", ftDateTime), f("AT", ftTime),        f("ACTIVE", ftBoolean),   f("NOTE", ftMemo),
-            f("CODE", ftFixedChar), f("FIRST NAME", ftString)};
+            f("CODE", ftFixedChar), f("FIRST NAME", ftString), f("UID", ftGuid)};
 }
 
 QDateTime dt(int y, int mo, int d, int h, int mi, int s) { return Value::naiveDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
@@ -166,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(BuilderLines, FilterMatches, ::testing::Values(
     Case{"(NAME < '1,5')\r\n", {}},
     Case{"(QTY LIKE  '%5%')\r\n", {0}},
     Case{"(BORN > '1.1.2020') AND \r\n(FIRST NAME = 'John')\r\n", {0}}));
+
+// Every line the builder and the quick filters compose is read by the filter text,
+// and a hostile value stays one literal: it selects the rows its plain meaning does.
+TEST(FilterExpression, AcceptsEveryComposedLine)
+{
+    for (const auto& c : movaro::testcases::filterConditionCases()) {
+        if (!c.line)
+            continue;
+        const QString line = QString::fromUtf8(c.line);
+        std::vector<int> rows;
+        ASSERT_NO_THROW(rows = passing(line + QStringLiteral("\r\n"))) << c.line;
+        EXPECT_EQ(rows, c.rows) << c.line;
+    }
+}
 
 struct BadCase {
     const char* filter;

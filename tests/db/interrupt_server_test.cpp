@@ -19,13 +19,6 @@ struct Engine {
     const char* sleep3;      // answers after about 3 s; null when the engine has no sleep
 };
 
-ParamList fbParams()
-{
-    return {{"DriverID", "FB"}, {"Server", testServerSetting("FB_HOST") + ":" + testServerSetting("FB_PORT")},
-            {"Database", testServerSetting("FB_DATABASE")}, {"User_Name", testServerSetting("FB_USER")},
-            {"Password", testServerSetting("FB_PASSWORD")}};
-}
-
 ParamList sqliteParams()
 {
     static QTemporaryDir dir;
@@ -35,7 +28,7 @@ ParamList sqliteParams()
 const Engine kEngines[] = {
     {"MariaDB", [] { return mysqlParams(); }, "SELECT SLEEP(600)", "SELECT SLEEP(3)"},
     {"PostgreSQL", [] { return pgParams(); }, "SELECT pg_sleep(600)", "SELECT pg_sleep(3)"},
-    {"Firebird", fbParams,
+    {"Firebird", fbServerParams,
      "SELECT COUNT(*) FROM RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, RDB$TYPES d, RDB$TYPES e", nullptr},
     {"SQLite", sqliteParams,
      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c", nullptr},

@@ -207,6 +207,19 @@ TEST_F(OdbcSqlite, TextAndValuesRoundTripThroughANarrowDriver)
     EXPECT_EQ(cur->fields()[0].name, QStringLiteral("ľudia"));
 }
 
+// The mapping check's facts of a table from the driver's column catalogue.
+TEST_F(OdbcSqlite, TableFieldsSayNotNullAndDefaults)
+{
+    db->execute("CREATE TABLE N (CODE VARCHAR(12) NOT NULL, NOTE VARCHAR(30), QTY INTEGER DEFAULT 5 NOT NULL)");
+    const FieldDefs f = db->tableFields("N");
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_TRUE(f[0].required);
+    EXPECT_FALSE(f[0].hasDefault);
+    EXPECT_FALSE(f[1].required);
+    EXPECT_TRUE(f[2].required);
+    EXPECT_TRUE(f[2].hasDefault);
+}
+
 TEST_F(OdbcSqlite, BulkTransactionsAndRowStatements)
 {
     db->execute("CREATE TABLE B (ID INTEGER, NAME VARCHAR(30), AMOUNT NUMERIC(18,4))");

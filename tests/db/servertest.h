@@ -34,6 +34,17 @@ inline db::ParamList pgParams(const QString& database = QStringLiteral("$default
     return p;
 }
 
+// The test server's Firebird database.
+inline db::ParamList fbServerParams()
+{
+    return {{QStringLiteral("DriverID"), QStringLiteral("FB")},
+            {QStringLiteral("Server"), testServerSetting(QStringLiteral("FB_HOST")) + QLatin1Char(':')
+                                           + testServerSetting(QStringLiteral("FB_PORT"))},
+            {QStringLiteral("Database"), testServerSetting(QStringLiteral("FB_DATABASE"))},
+            {QStringLiteral("User_Name"), testServerSetting(QStringLiteral("FB_USER"))},
+            {QStringLiteral("Password"), testServerSetting(QStringLiteral("FB_PASSWORD"))}};
+}
+
 inline std::unique_ptr<db::DriverConnection> connectTo(const db::ParamList& params)
 {
     return db::driverFor(db::paramValue(params, QStringLiteral("DriverID")))->connect(params);

@@ -192,6 +192,14 @@ TEST(QnSuperGridSort, ADoubleClickOnATitleSortsOnceAndFits)
     // The next real click sorts again.
     f.clickTitle(1);
     EXPECT_EQ(f.q.indexFieldNames(), "name:D");
+    // On the edge between two titles, the column left of it fits.
+    TColumn* id = f.grid.Columns()[0];
+    id->setWidth(250);
+    name->setWidth(300);
+    QHeaderView* h = f.grid.horizontalHeader();
+    GridFixture::doubleClick(h->viewport(), QPoint(h->sectionViewportPosition(name->section()) + 1, h->height() / 2));
+    EXPECT_LT(id->Width(), 250);
+    EXPECT_EQ(name->Width(), 300);
 }
 
 TEST(QnSuperGridSort, ADoubleClickOnADataRowFitsWithoutSwallowingTheNextTitleClick)

@@ -255,3 +255,30 @@ TEST(QnSuperGrid, NullTextIsMarkedAndEmptyTextIsNot)
     const QImage img2 = f.grid.grab().toImage();
     EXPECT_EQ(img2.copy(f.cellRect(2, 1)), img2.copy(f.cellRect(4, 3)));
 }
+
+TEST(QnSuperGrid, IndicatorsFollowTheCurrentRowSelectionAndEditState)
+{
+    GridFixture f(6);
+    EXPECT_EQ(f.grid.indicatorFor(0), 0);  // the current record
+    EXPECT_EQ(f.grid.indicatorFor(1), -1);
+    f.grid.setOptions(dgMultiSelect | dgRowSelect | dgTitleClick);
+    f.grid.setCurrentIndex(f.model.index(1, 0));  // a plain click: current, not a multi-selection
+    EXPECT_EQ(f.grid.indicatorFor(1), 0);
+    f.grid.selectionModel()->select(f.model.index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    struct Case { int row; int image; };
+    for (Case c : {Case{1, 4}, Case{3, 3}, Case{2, -1}})
+        EXPECT_EQ(f.grid.indicatorFor(c.row), c.image) << "row " << c.row;
+    f.q.edit();
+    for (Case c : {Case{1, 1}, Case{3, 1}, Case{2, -1}})
+        EXPECT_EQ(f.grid.indicatorFor(c.row), c.image) << "editing, row " << c.row;
+    f.q.cancel();
+    f.q.append();
+    EXPECT_EQ(f.grid.indicatorFor(f.q.currentIndex()), 2);
+    f.q.cancel();
+    // The images are the ones drawn: image 0 is a right-pointing arrow, black on clear.
+    const QImage& arrow = TQnSuperGrid::indicatorImages()[0];
+    ASSERT_EQ(arrow.size(), QSize(6, 11));
+    EXPECT_EQ(arrow.pixelColor(0, 0), QColor(0, 0, 0));
+    EXPECT_EQ(arrow.pixelColor(5, 5), QColor(0, 0, 0));
+    EXPECT_EQ(arrow.pixelColor(5, 0).alpha(), 0);
+}

@@ -31,7 +31,7 @@ QStringList fieldsOf(const QString& table, int id)
 struct TableCase { const char* module; QString (*table)(); int specifiedRows; const char* formName; };
 
 const TableCase kTables[] = {
-    {"Main", sMain_Lng, 110, "Form1"},
+    {"Main", sMain_Lng, 74, "Form1"},
     {"ServerNameU", sServerNameU_Lng, 17, "ServerName"},
     {"PrVyraz", sPrVyraz_Lng, 8, "Form3"},
 };

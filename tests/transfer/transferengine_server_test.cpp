@@ -6,6 +6,7 @@
 #include "transfer/mappingentry.h"
 #include "transfer/transferengine.h"
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <unistd.h>
 
@@ -241,6 +242,45 @@ TEST_P(TransferServer, ErrorInTheMiddleWithAndWithoutBatches)
         EXPECT_EQ(scalarInt(*c, "SELECT COUNT(*) FROM xfer_keyed"), k.stored + 1) << e().name << " batch " << k.batch;
         EXPECT_EQ(scalarInt(*c, "SELECT MAX(id) FROM xfer_keyed WHERE id <> 57"), k.stored);
         EXPECT_FALSE(r.log.contains(kEnd));
+    }
+}
+
+// Three rows the target refuses (duplicate keys at 3, 57 and 99) skipped into the
+// reject file through each engine's per-row and bulk paths: a failed batch is
+// rolled back and stored again row by row, and the next batch goes the bulk way.
+TEST_P(TransferServer, BadRowsAreSkippedIntoTheRejectFile)
+{
+    auto c = connectTo(e().params());
+    createTable(*c, e(), "xfer_nums", "id integer, val integer");
+    createTable(*c, e(), "xfer_keyed", "id integer not null primary key, val integer");
+    std::vector<Row> rows;
+    for (int i = 1; i <= 100; ++i)
+        rows.push_back({Value(i), Value(i * 10)});
+    insertRows(*c, "xfer_nums", rows);
+    QTemporaryDir dir;
+    for (const int batch : {0, 10}) {
+        SCOPED_TRACE(batch);
+        c->execute("DELETE FROM xfer_keyed");
+        c->execute("INSERT INTO xfer_keyed VALUES (3, 0)");
+        c->execute("INSERT INTO xfer_keyed VALUES (57, 0)");
+        c->execute("INSERT INTO xfer_keyed VALUES (99, 0)");
+        TransferSetup s = setup(e(), "xfer_nums", e(), "xfer_keyed");
+        s.commitEvery = batch;
+        s.rejectFile = dir.filePath("rejects.csv");
+        Outcome r = run(s);
+        ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+        EXPECT_EQ(r.result.rowsStored, 97);
+        EXPECT_EQ(r.result.rowsSkipped, 3);
+        EXPECT_EQ(scalarInt(*c, "SELECT COUNT(*) FROM xfer_keyed"), 100);
+        EXPECT_EQ(scalarInt(*c, "SELECT SUM(val) FROM xfer_keyed"), 50500 - 30 - 570 - 990);
+        QFile f(s.rejectFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[1].startsWith("3,") && lines[1].endsWith(",3,30")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].startsWith("57,") && lines[2].endsWith(",57,570")) << lines[2].toStdString();
+        EXPECT_TRUE(lines[3].startsWith("99,") && lines[3].endsWith(",99,990")) << lines[3].toStdString();
+        EXPECT_TRUE(lines[2].contains(QLatin1String(e().duplicateKey))) << lines[2].toStdString();
     }
 }
 

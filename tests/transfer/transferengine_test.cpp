@@ -3,6 +3,7 @@
 #include "transfer/mappingentry.h"
 #include "transfer/transferengine.h"
 #include "transfer/transferrows.h"
+#include "transfer/rejectfile.h"
 #include "db/fieldtype.h"
 #include <QDir>
 #include <QFile>
@@ -628,4 +629,57 @@ TEST_F(SqliteTransfer, SourceStatementOnlyReads)
         EXPECT_EQ(row[0].toInt64(), 3) << c.sql.toStdString();
         EXPECT_EQ(count("t"), 0);
     }
+}
+
+// Three bad rows among twenty: one that does not convert (row 7) and two that
+// the target refuses (rows 3 and 15). Skipped into the reject file, in per-row
+// mode and in batches (a failing batch is stored again row by row).
+TEST_F(SqliteTransfer, BadRowsAreSkippedIntoTheRejectFile)
+{
+    numbers("s", 20);
+    src->execute("update s set val = 'x7' where id = 7");
+    dst->execute("create table t (id integer, val integer check (val <> 30 and val <> 150))");
+    for (const int batch : {0, 4}) {
+        SCOPED_TRACE(batch);
+        dst->execute("delete from t");
+        TransferSetup s = setup("s", "t");
+        s.sourceFields[1].type = ftWideString;  // the column holds a text in row 7
+        s.mapping = {map(s, "id", "id"), map(s, "val", "val")};
+        s.commitEvery = batch;
+        s.rejectFile = dir.filePath("rejects.csv");
+        s.summaryText = "read %1, stored %2, skipped %3";
+        Recorded r = run(s);
+        ASSERT_TRUE(r.result.ok) << r.result.error.toStdString();
+        EXPECT_EQ(r.result.rowsRead, 20);
+        EXPECT_EQ(r.result.rowsStored, 17);
+        EXPECT_EQ(r.result.rowsSkipped, 3);
+        EXPECT_EQ(count("t"), 17);
+        EXPECT_EQ(rows("select count(*) from t where id in (3, 7, 15)")[0][0].toInt64(), 0);
+        EXPECT_EQ(r.log.last(), "read 20, stored 17, skipped 3");
+        EXPECT_TRUE(r.log.contains("Source row 7 skipped: 'x7' is not a valid integer value")) << r.log.join('\n').toStdString();
+
+        QFile f(s.rejectFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+        ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();  // header, three rows, the last line's end
+        EXPECT_EQ(lines[0], "source_row,mapping_entry,error,id,val");
+        EXPECT_TRUE(lines[1].startsWith("3,,")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains("CHECK constraint failed")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(",3,30")) << lines[1].toStdString();
+        // The value that did not convert is written as the source had it.
+        EXPECT_EQ(lines[2], "7,2 val [ftWideString] >> val [ftInteger],'x7' is not a valid integer value,7,x7");
+        EXPECT_TRUE(lines[3].startsWith("15,,")) << lines[3].toStdString();
+        EXPECT_TRUE(lines[3].endsWith(",15,150")) << lines[3].toStdString();
+        EXPECT_EQ(lines[4], "");
+    }
+}
+
+TEST(RejectFileFields, NullEmptyQuotedAndBinary)
+{
+    EXPECT_EQ(RejectFile::field(Value()), "");
+    EXPECT_EQ(RejectFile::field(Value(QString())), "\"\"");
+    EXPECT_EQ(RejectFile::field(Value("a,b \"c\"\r\nd")), "\"a,b \"\"c\"\"\r\nd\"");
+    EXPECT_EQ(RejectFile::field(Value(" pad")), "\" pad\"");
+    EXPECT_EQ(RejectFile::field(Value(QByteArray("\x00\xff", 2))), "\\x00ff");
+    EXPECT_EQ(RejectFile::field(Value(qint64(-5))), "-5");
 }

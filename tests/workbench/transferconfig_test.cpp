@@ -131,9 +131,18 @@ TEST(TransferConfig, handWrittenFlagsAndAnOlderFileWithoutCommitEvery)
     EXPECT_TRUE(r.tblFromSqlSrc);
     EXPECT_FALSE(r.tblFromSqlDst);
     EXPECT_EQ(r.commitEvery, 0);
+    EXPECT_EQ(r.rejectFile, "");  // older files: a bad row stops the run
 
     putFile(dir.filePath("RepCfg.ini"), "commitevery=250\r\n");
     EXPECT_EQ(readTransferConfig(dir.path()).commitEvery, 250);
+
+    // The reject file is one more line, written only when set.
+    TransferConfig cfg;
+    cfg.rejectFile = "/data/bad rows=1.csv";
+    EXPECT_EQ(configSettingsLines(cfg).last(), "RejectFile=/data/bad rows=1.csv");
+    writeTransferConfig(dir.path(), cfg);
+    EXPECT_EQ(readTransferConfig(dir.path()).rejectFile, "/data/bad rows=1.csv");
+    EXPECT_FALSE(configSettingsLines(TransferConfig{}).join("").contains("RejectFile"));
 }
 
 TEST(TransferConfig, aBadCommitEveryNamesTheFileAndLine)

@@ -38,6 +38,7 @@ public:
                                            const FieldDefs& columnTypes) override;
 
     void interrupt() override { s_->interrupt(); }
+    qint64 rowsReceived() const override { return s_->rowsReceived(); }
 
     FbSession& session() { return *s_; }
 

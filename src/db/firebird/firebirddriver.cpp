@@ -43,16 +43,14 @@ public:
     std::unique_ptr<DriverConnection> connect(const ParamList& params) override
     {
         firebird::FbConnectParams p;
-        ServerAddress a = parseServerAddress(paramValue(params, QStringLiteral("Server")), true);
+        ServerAddress a;
+        try {
+            a = serverAddressOf(params, true);
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("Firebird: %1").arg(e.text()));
+        }
         p.host = a.host;
         p.port = a.port;
-        if (!p.port && !paramValue(params, QStringLiteral("Port")).isEmpty()) {
-            bool ok = false;
-            p.port = paramValue(params, QStringLiteral("Port")).toInt(&ok);
-            if (!ok || p.port < 1 || p.port > 65535)
-                throw DbError(QStringLiteral("Firebird: the Port parameter '%1' is not a port number")
-                                  .arg(paramValue(params, QStringLiteral("Port"))));
-        }
         p.database = paramValue(params, QStringLiteral("Database"));
         p.user = paramValue(params, QStringLiteral("User_Name"));
         p.password = paramValue(params, QStringLiteral("Password"));

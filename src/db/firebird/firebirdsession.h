@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 namespace movaro::db::firebird {
@@ -107,6 +108,8 @@ public:
     // Marks a call that waits for the server (see CallWatch).
     CallWatch::Scope call() { return CallWatch::Scope(*watch_); }
     void interrupt() { watch_->interrupt(); }
+    void rowReceived() { rowsReceived_.fetch_add(1, std::memory_order_relaxed); }
+    qint64 rowsReceived() const { return rowsReceived_.load(std::memory_order_relaxed); }
 
 private:
     FbSession() = default;
@@ -118,6 +121,7 @@ private:
     std::shared_ptr<FbTransaction> auto_;
     std::shared_ptr<FbTransaction> explicit_;
     QHash<QString, QHash<QString, FbDeclaredColumn>> declared_;
+    std::atomic<qint64> rowsReceived_{0};
 };
 
 // "server 127.0.0.1:3050, database /data/x.fdb" (or the embedded form).

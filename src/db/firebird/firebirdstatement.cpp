@@ -567,6 +567,7 @@ bool FbStatement::next(Row& row)
         close();
         return false;
     }
+    session_->rowReceived();
     row.resize(out_.size());
     for (size_t i = 0; i < out_.size(); ++i)
         row[i] = decode(out_[i], tx_);

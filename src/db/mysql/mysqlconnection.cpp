@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <errmsg.h>
+#include <mysqld_error.h>
 #include <mutex>
 #include <optional>
 #include <sys/socket.h>
@@ -144,6 +145,7 @@ bool MysqlCursor::fetchFromStatement(Row& row)
         finish();
         c->failCode(code, message);
     }
+    connection_->rowReceived();
     row.resize(columns_.size());
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (nulls_[i]) {
@@ -184,8 +186,10 @@ void MysqlCursor::finish()
         if (connection_)
             waiting.emplace(*connection_->watch());
         if (connection_ && !mysql_eof(result_)) {
-            while (n < kReadOnClose && mysql_fetch_row(result_))
+            while (n < kReadOnClose && mysql_fetch_row(result_)) {
                 ++n;
+                connection_->rowReceived();
+            }
             if (n == kReadOnClose)
                 connection_->killRunningQuery();
         }
@@ -201,8 +205,10 @@ void MysqlCursor::finish()
             waiting.emplace(*connection_->watch());
         if (connection_ && !stmtDone_) {
             int rc = 0;
-            while (n < kReadOnClose && ((rc = mysql_stmt_fetch(st)) == 0 || rc == MYSQL_DATA_TRUNCATED))
+            while (n < kReadOnClose && ((rc = mysql_stmt_fetch(st)) == 0 || rc == MYSQL_DATA_TRUNCATED)) {
                 ++n;
+                connection_->rowReceived();
+            }
             if (n == kReadOnClose)
                 connection_->killRunningQuery();
         }
@@ -230,6 +236,7 @@ bool MysqlCursor::fetchFromServer(Row& row)
         finish();
         return false;
     }
+    connection_->rowReceived();
     const unsigned long* lengths = mysql_fetch_lengths(result_);
     row.resize(columns_.size());
     for (size_t i = 0; i < columns_.size(); ++i)
@@ -268,15 +275,10 @@ void MysqlCursor::abandon()
 
 // ---------------------------------------------------------------- connection
 
-MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
+MysqlConnection::MysqlConnection(const ParamList& params) : StreamingSession(params)
 {
     initLibrary();
-    ServerAddress address = parseServerAddress(paramValue(params, QStringLiteral("Server")));
-    if (!address.port) {
-        QString port = paramValue(params, QStringLiteral("Port"));
-        if (!port.isEmpty())
-            address.port = parseServerAddress(QStringLiteral("h:") + port).port;
-    }
+    const ServerAddress address = serverAddressOf(params);
     server_ = describeServerAddress(address);
     if (!address.port && !address.host.startsWith(QLatin1Char('/')))
         server_ += QStringLiteral(":3306");
@@ -321,12 +323,12 @@ MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
     if (!socket)
         enableKeepalive(socket_);
     const unsigned long threadId = mysql_thread_id(mysql_);
-    ParamList sideParams = params_;
+    ParamList sideParams = params;
     // A short wait for the side session: a server that does not take it at once is
     // cut off anyway.
     sideParams << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("2"))
                << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("2"));
-    watch_ = std::make_unique<CallWatch>(
+    setWatch(std::make_unique<CallWatch>(
         timeouts.read,
         CallWatch::Actions{[sideParams, threadId] {
                                // KILL QUERY ends the statement only (the session and its
@@ -339,7 +341,7 @@ MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
                                    }
                                }).detach();
                            },
-                           [fd = socket_] { ::shutdown(fd, SHUT_RDWR); }});
+                           [fd = socket_] { ::shutdown(fd, SHUT_RDWR); }}));
     // Text travels as utf8mb4 both ways; results come in each column's own
     // character set, which tells single-byte columns from Unicode ones, and the
     // cursor decodes them.
@@ -348,11 +350,7 @@ MysqlConnection::MysqlConnection(const ParamList& params) : params_(params)
 
 MysqlConnection::~MysqlConnection()
 {
-    if (activeCursor_)
-        activeCursor_->abandon();
-    for (MysqlStatement* st : std::set<MysqlStatement*>(statements_))
-        st->close();
-    watch_.reset();  // before the socket it may shut down is closed
+    closeSession();
     if (mysql_)
         mysql_close(mysql_);
 }
@@ -365,9 +363,10 @@ void MysqlConnection::fail() const
 void MysqlConnection::failCode(unsigned code, const QString& message) const
 {
     const bool lost = code == CR_SERVER_LOST || code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST_EXTENDED;
-    const DbError::Kind kind = watch_ ? watch_->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused)
-                                      : DbError::Kind::Refused;
-    throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, watch_ ? watch_->explain(message) : message), kind);
+    lastError_ = code;
+    const CallWatch* w = watch();
+    const DbError::Kind kind = w ? w->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused) : DbError::Kind::Refused;
+    throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, w ? w->explain(message) : message), kind);
 }
 
 void MysqlConnection::killRunningQuery()
@@ -375,7 +374,7 @@ void MysqlConnection::killRunningQuery()
     // KILL QUERY ends the statement only; the session and its transaction stay.
     // It has to come from another session.
     try {
-        ParamList sideParams = params_;
+        ParamList sideParams = params();
         // A server that does not take the side session at once is not waited for.
         sideParams << qMakePair(QStringLiteral("LoginTimeout"), QStringLiteral("5"))
                    << qMakePair(QStringLiteral("ReadTimeout"), QStringLiteral("5"));
@@ -391,21 +390,23 @@ void MysqlConnection::failWith(const QString& message) const
     throw DbError(QStringLiteral("MySQL server %1: %2").arg(server_, message));
 }
 
-void MysqlConnection::claim()
+void MysqlConnection::resultEnded()
 {
-    if (activeCursor_) {
-        MysqlCursor* c = activeCursor_;
-        c->settle();
-    }
+    discardMoreResults();
+    endReadOnlyTransaction();
 }
 
-void MysqlConnection::cursorFinished(MysqlCursor* cursor)
+QStringList MysqlConnection::sideSessionSetup() const
 {
-    if (activeCursor_ == cursor) {
-        activeCursor_ = nullptr;
-        discardMoreResults();
-        endReadOnlyTransaction();
-    }
+    // A streaming read of a table without transactions (MyISAM, Aria) holds its
+    // table lock until the last row is sent: a change beside it would wait for
+    // ever, so it gives up soon and is made after the rest is read.
+    return {QStringLiteral("SET SESSION lock_wait_timeout = 3")};
+}
+
+bool MysqlConnection::waitedForStreamingRead(DriverConnection& side, const DbError&) const
+{
+    return static_cast<MysqlConnection&>(side).lastError_ == ER_LOCK_WAIT_TIMEOUT;
 }
 
 void MysqlConnection::discardMoreResults()
@@ -513,7 +514,7 @@ std::unique_ptr<Cursor> MysqlConnection::floatResultCursor(const QByteArray& tex
         failCode(code, message);
     }
     auto cursor = std::make_unique<MysqlCursor>(this, st, meta);
-    activeCursor_ = cursor.get();
+    cursorStarted(cursor.get());
     return cursor;
 }
 
@@ -534,7 +535,7 @@ std::unique_ptr<Cursor> MysqlConnection::query(const QString& sql, const Row& pa
         return std::make_unique<MysqlCursor>(nullptr, nullptr);
     }
     auto cursor = std::make_unique<MysqlCursor>(this, result);
-    activeCursor_ = cursor.get();
+    cursorStarted(cursor.get());
     return cursor;
 }
 
@@ -575,7 +576,7 @@ std::unique_ptr<Cursor> MysqlConnection::queryReadOnly(const QString& sql)
     }
     try {
         auto cursor = query(sql);
-        if (!activeCursor_)
+        if (!streaming())
             endReadOnlyTransaction();
         return cursor;
     } catch (const DbError&) {

@@ -1,10 +1,8 @@
 #pragma once
 // One session with a MariaDB/MySQL server over libmariadb.
-#include "db/callwatch.h"
-#include "db/driver.h"
+#include "db/streamingsession.h"
 #include "db/mysql/mysqltypes.h"
 #include <deque>
-#include <set>
 
 namespace movaro::db::mysql {
 
@@ -15,7 +13,7 @@ class MysqlConnection;
 // the session first reads the rest of the result into memory (settle()).
 // A result with FLOAT columns streams through a prepared statement instead: the
 // text protocol gives a FLOAT six digits only, the binary one its own bits.
-class MysqlCursor : public Cursor {
+class MysqlCursor : public StreamingCursor {
 public:
     MysqlCursor(MysqlConnection* connection, MYSQL_RES* result);
     // Takes over `stmt`, executed, with its result metadata `meta`.
@@ -24,8 +22,8 @@ public:
     const FieldDefs& fields() const override { return fields_; }
     bool fetch(Row& row) override;
 
-    void settle();   // reads the remaining rows into memory and frees the session
-    void abandon();  // the session is closing: drop the rest
+    void settle() override;
+    void abandon() override;
 
 private:
     bool fetchFromServer(Row& row);
@@ -49,7 +47,7 @@ private:
     bool abandoned_ = false;
 };
 
-class MysqlConnection : public DriverConnection {
+class MysqlConnection : public StreamingSession {
 public:
     explicit MysqlConnection(const ParamList& params);
     ~MysqlConnection() override;
@@ -73,28 +71,24 @@ public:
 
     // --- for the cursor, statements and bulk writer of this session
     MYSQL* handle() const { return mysql_; }
-    // Makes the session free for a new statement: an open streaming cursor reads
-    // its remaining rows into memory first.
-    void claim();
-    void cursorFinished(MysqlCursor* cursor);
-    void statementOpened(class MysqlStatement* st) { statements_.insert(st); }
-    void statementClosed(class MysqlStatement* st) { statements_.erase(st); }
     // DbError "MySQL server host:port: <the client's last error>".
     [[noreturn]] void fail() const;
     [[noreturn]] void failWith(const QString& message) const;
     // The error `code` of the client library with its message: a lost connection,
     // a timeout or an interrupt gets its DbError kind.
     [[noreturn]] void failCode(unsigned code, const QString& message) const;
-    // Marks a call that waits for the server (see CallWatch).
-    CallWatch::Scope call() { return CallWatch::Scope(*watch_); }
-    CallWatch* watch() { return watch_.get(); }
-    void interrupt() override { watch_->interrupt(); }
     const QString& serverText() const { return server_; }
     // The statement with its "?" marks replaced by literals.
     QString inlineParams(const QString& sql, const Row& params) const;
     QString literal(const Value& v) const;
     // Stops this session's running statement from another session.
     void killRunningQuery();
+
+protected:
+    void resultEnded() override;
+    bool streamsInCallerTransaction() const override { return inTransaction_; }
+    QStringList sideSessionSetup() const override;
+    bool waitedForStreamingRead(DriverConnection& side, const DbError& e) const override;
 
 private:
     void runText(const QString& sql);
@@ -104,15 +98,12 @@ private:
     void discardMoreResults();
     void endReadOnlyTransaction();
 
-    ParamList params_;
     MYSQL* mysql_ = nullptr;
     int socket_ = -1;
-    std::unique_ptr<CallWatch> watch_;
     QString server_;
-    MysqlCursor* activeCursor_ = nullptr;
+    mutable unsigned lastError_ = 0;    // the client's code of the last failure
     bool inTransaction_ = false;        // between beginTransaction() and commit()/rollback()
     bool readOnlyTransaction_ = false;  // begun by queryReadOnly(), ends with its cursor
-    std::set<class MysqlStatement*> statements_;
 };
 
 } // namespace movaro::db::mysql

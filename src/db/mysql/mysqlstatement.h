@@ -5,7 +5,7 @@
 
 namespace movaro::db::mysql {
 
-class MysqlStatement : public PreparedStatement {
+class MysqlStatement : public PreparedStatement, public SessionStatement {
 public:
     MysqlStatement(MysqlConnection* connection, const QString& sql);
     ~MysqlStatement() override;
@@ -15,7 +15,7 @@ public:
     MYSQL_STMT* handle() const { return stmt_; }
     MysqlConnection* connection() const { return connection_; }
     const QString& sql() const { return sql_; }
-    void close();  // the session is closing
+    void close() override;  // the session is closing
     [[noreturn]] void fail() const;
 
 private:

@@ -175,7 +175,10 @@ FieldDefs OdbcConnection::tableFields(const QString& table)
         SQLGetData(st.handle(), 11, SQL_C_SSHORT, &nullable, sizeof nullable, &nullableInd);
         // Only whether a default is there counts; a long one is cut, not lost.
         const SQLRETURN d = SQLGetData(st.handle(), 13, SQL_C_CHAR, def, sizeof def, &defInd);
-        const bool hasDefault = succeeded(d) && defInd != SQL_NULL_DATA && defInd != 0;
+        // Some drivers (SQLite's) give the text NULL for a column without one.
+        const QByteArray given = succeeded(d) && defInd > 0 ? QByteArray(def, int(qMin<SQLLEN>(defInd, sizeof def - 1))).trimmed()
+                                                            : QByteArray();
+        const bool hasDefault = !given.isEmpty() && given.toUpper() != "NULL";
         const QString n = s_->wideApi() ? fromWide(reinterpret_cast<SQLWCHAR*>(col), qMin<qsizetype>(colInd / 2, 511))
                                         : QString::fromUtf8(col, qMin<qsizetype>(colInd, 1023));
         facts.insert(n, {nullable == SQL_NO_NULLS, hasDefault});

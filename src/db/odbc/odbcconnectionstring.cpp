@@ -70,7 +70,7 @@ OdbcTarget buildOdbcConnectionString(const ParamList& params, const QStringList&
             driver = QStringLiteral("FreeTDS");
         if (!driver.isEmpty())
             parts << driverAttribute(driver);
-        ServerAddress a = parseServerAddress(server);
+        const ServerAddress a = serverAddressOf(params);
         bool freeTds = driver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
         bool microsoft = id == QLatin1String("MSSQL") && !freeTds;
         if (microsoft) {

@@ -81,8 +81,11 @@ PgCursor::PgCursor(PgConnection* connection, PGresult* first, bool mayCancel)
         columns_.push_back(describeColumn(first, i, singleByte));
         fields_ << columns_.back().def;
     }
-    if (PQresultStatus(first) == PGRES_SINGLE_TUPLE)
+    if (PQresultStatus(first) == PGRES_SINGLE_TUPLE) {
         pending_ = first;
+        if (connection_)
+            connection_->rowReceived();
+    }
     else
         PQclear(first);  // the end of an empty result
     if (!pending_ && connection_)
@@ -127,6 +130,8 @@ void PgCursor::finish(bool cancel)
             }
         }
         while (PGresult* r = PQgetResult(conn)) {
+            if (PQresultStatus(r) == PGRES_SINGLE_TUPLE)
+                c->rowReceived();
             if (PQresultStatus(r) == PGRES_FATAL_ERROR && error.isEmpty() && !cancel)
                 error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
             PQclear(r);
@@ -155,6 +160,7 @@ bool PgCursor::fetchFromServer(Row& row)
     }
     switch (PQresultStatus(r)) {
     case PGRES_SINGLE_TUPLE:
+        connection_->rowReceived();
         convert(r, row);
         PQclear(r);
         return true;
@@ -221,14 +227,9 @@ void PgCursor::abandon()
 
 // ---------------------------------------------------------------- connection
 
-PgConnection::PgConnection(const ParamList& params)
+PgConnection::PgConnection(const ParamList& params) : StreamingSession(params)
 {
-    ServerAddress address = parseServerAddress(paramValue(params, QStringLiteral("Server")));
-    if (!address.port) {
-        QString port = paramValue(params, QStringLiteral("Port"));
-        if (!port.isEmpty())
-            address.port = parseServerAddress(QStringLiteral("h:") + port).port;
-    }
+    const ServerAddress address = serverAddressOf(params);
     server_ = describeServerAddress(address);
     if (!address.port)
         server_ += QStringLiteral(":5432");
@@ -293,7 +294,7 @@ PgConnection::PgConnection(const ParamList& params)
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     singleByte_ = isSingleByteEncoding(QByteArray(PQparameterStatus(conn_, "server_encoding")));
     PGconn* conn = conn_;
-    watch_ = std::make_unique<CallWatch>(
+    setWatch(std::make_unique<CallWatch>(
         timeouts.read,
         CallWatch::Actions{[conn] {
                                // PQcancel waits for the server to take the request: on a
@@ -305,16 +306,12 @@ PgConnection::PgConnection(const ParamList& params)
                                        PQfreeCancel(k);
                                    }).detach();
                            },
-                           [fd = PQsocket(conn_)] { ::shutdown(fd, SHUT_RDWR); }});
+                           [fd = PQsocket(conn_)] { ::shutdown(fd, SHUT_RDWR); }}));
 }
 
 PgConnection::~PgConnection()
 {
-    if (activeCursor_)
-        activeCursor_->abandon();
-    for (PgStatement* st : std::set<PgStatement*>(statements_))
-        st->close();
-    watch_.reset();  // before the socket it may shut down is closed
+    closeSession();
     if (conn_)
         PQfinish(conn_);
 }
@@ -322,12 +319,12 @@ PgConnection::~PgConnection()
 void PgConnection::failWith(const QString& message) const
 {
     const bool lost = conn_ && PQstatus(conn_) == CONNECTION_BAD;
-    const DbError::Kind kind = watch_ ? watch_->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused)
-                                      : DbError::Kind::Refused;
+    const CallWatch* w = watch();
+    const DbError::Kind kind = w ? w->verdict(lost ? DbError::Kind::Lost : DbError::Kind::Refused) : DbError::Kind::Refused;
     // libpq spreads a lost connection over three indented lines.
     QString text = kind == DbError::Kind::Refused ? message : message.simplified();
-    if (watch_)
-        text = watch_->explain(text);
+    if (w)
+        text = w->explain(text);
     throw DbError(QStringLiteral("PostgreSQL server %1: %2").arg(server_, text), kind);
 }
 
@@ -391,20 +388,6 @@ void PgConnection::discardResults()
         PQclear(r);
 }
 
-void PgConnection::claim()
-{
-    if (activeCursor_)
-        activeCursor_->settle();
-}
-
-void PgConnection::cursorFinished(PgCursor* cursor)
-{
-    if (activeCursor_ == cursor) {
-        activeCursor_ = nullptr;
-        endReadOnlyTransaction();
-    }
-}
-
 QString PgConnection::numberedParams(const QString& sql, int* count)
 {
     const QList<qsizetype> marks = parameterMarks(sql, SqlDialect::Postgres);
@@ -450,7 +433,7 @@ std::unique_ptr<Cursor> PgConnection::queryReadOnly(const QString& sql)
     try {
         // The extended protocol takes one statement only, whatever the text holds.
         auto cursor = openCursor(sql, {}, true, own);
-        if (!activeCursor_)
+        if (!streaming())
             endReadOnlyTransaction();  // no rows streaming: nothing keeps it open
         return cursor;
     } catch (const DbError&) {
@@ -495,8 +478,11 @@ std::unique_ptr<Cursor> PgConnection::openCursor(const QString& sql, const Row& 
         case PGRES_SINGLE_TUPLE:
         case PGRES_TUPLES_OK: {
             auto cursor = std::make_unique<PgCursor>(this, r, mayCancel);
-            if (cursor->streaming())
-                activeCursor_ = cursor.get();
+            if (cursor->streaming()) {
+                // A cursor that may be cancelled streams outside any transaction of the caller's.
+                streamsInCallerTransaction_ = !mayCancel;
+                cursorStarted(cursor.get());
+            }
             return cursor;
         }
         case PGRES_COMMAND_OK:

@@ -1,10 +1,8 @@
 #pragma once
 // One session with a PostgreSQL server over libpq.
-#include "db/callwatch.h"
-#include "db/driver.h"
+#include "db/streamingsession.h"
 #include "db/pg/pgtypes.h"
 #include <deque>
-#include <set>
 
 namespace movaro::db::pg {
 
@@ -13,7 +11,7 @@ class PgConnection;
 // Streams a result in libpq's single-row mode. While it streams, the session can
 // run nothing else, so any other statement on the session first reads the rest
 // of the result into memory (settle()).
-class PgCursor : public Cursor {
+class PgCursor : public StreamingCursor {
 public:
     // `first` is the first result of the statement (a row, or the end of an empty
     // result); the cursor owns it.
@@ -22,8 +20,8 @@ public:
     const FieldDefs& fields() const override { return fields_; }
     bool fetch(Row& row) override;
 
-    void settle();
-    void abandon();
+    void settle() override;
+    void abandon() override;
     bool streaming() const { return streaming_; }
 
 private:
@@ -41,7 +39,7 @@ private:
     std::deque<Row> buffered_;
 };
 
-class PgConnection : public DriverConnection {
+class PgConnection : public StreamingSession {
 public:
     explicit PgConnection(const ParamList& params);
     ~PgConnection() override;
@@ -64,14 +62,7 @@ public:
 
     // --- for the cursor, statements and bulk writer of this session
     PGconn* handle() const { return conn_; }
-    // Marks a call that waits for the server (see CallWatch).
-    CallWatch::Scope call() { return CallWatch::Scope(*watch_); }
-    void interrupt() override { watch_->interrupt(); }
     bool singleByte() const { return singleByte_; }
-    void claim();
-    void cursorFinished(PgCursor* cursor);
-    void statementOpened(class PgStatement* st) { statements_.insert(st); }
-    void statementClosed(class PgStatement* st) { statements_.erase(st); }
     [[noreturn]] void failWith(const QString& message) const;
     [[noreturn]] void fail() const;                          // the session's last error
     [[noreturn]] void failResult(PGresult* result) const;    // clears `result`
@@ -84,6 +75,10 @@ public:
     static QString numberedParams(const QString& sql, int* count = nullptr);
     QString nextStatementName() { return QStringLiteral("movaro_%1").arg(++statementCounter_); }
 
+protected:
+    void resultEnded() override { endReadOnlyTransaction(); }
+    bool streamsInCallerTransaction() const override { return streamsInCallerTransaction_; }
+
 private:
     PGresult* run(const QString& sql, const Row& params);
     std::unique_ptr<Cursor> openCursor(const QString& sql, const Row& params, bool extended, bool mayCancel);
@@ -92,11 +87,9 @@ private:
 
     PGconn* conn_ = nullptr;
     QString server_;
-    std::unique_ptr<CallWatch> watch_;
     bool singleByte_ = false;
-    PgCursor* activeCursor_ = nullptr;
+    bool streamsInCallerTransaction_ = false;
     bool readOnlyTransaction_ = false;  // begun by queryReadOnly(), ends with its cursor
-    std::set<class PgStatement*> statements_;
     int statementCounter_ = 0;
 };
 

@@ -4,13 +4,13 @@
 
 namespace movaro::db::pg {
 
-class PgStatement : public PreparedStatement {
+class PgStatement : public PreparedStatement, public SessionStatement {
 public:
     PgStatement(PgConnection* connection, const QString& sql);
     ~PgStatement() override;
     int paramCount() const override { return paramCount_; }
     qint64 execute(const Row& params) override;
-    void close();  // the session is closing
+    void close() override;  // the session is closing
 
 private:
     PgConnection* connection_;

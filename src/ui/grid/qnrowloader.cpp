@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 
 namespace movaro {
@@ -67,9 +68,17 @@ void TQnRowLoader::step()
         finish(true);
         return;
     }
-    progress_->setLabelText(QStringLiteral("Načítavam riadky na zoradenie: %1")
-                                .arg(QLocale().toString(ds_->storedRowCount())));
-    progress_->setValue(0);  // lets the box appear once its moment has passed
+    const QLocale locale;
+    const qint64 total = ds_->totalRowCount();
+    if (total > 0) {
+        progress_->setLabelText(QStringLiteral("Načítavam riadky na zoradenie: %1 z %2")
+                                    .arg(locale.toString(ds_->storedRowCount()), locale.toString(total)));
+        progress_->setRange(0, 1000);
+        progress_->setValue(int(std::min<qint64>(999, ds_->storedRowCount() * 1000 / total)));
+    } else {
+        progress_->setLabelText(QStringLiteral("Načítavam riadky na zoradenie: %1").arg(locale.toString(ds_->storedRowCount())));
+        progress_->setValue(0);  // lets the box appear once its moment has passed
+    }
     QTimer::singleShot(0, this, &TQnRowLoader::step);
 }
 

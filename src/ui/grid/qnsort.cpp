@@ -75,7 +75,16 @@ void TQnSuperGrid::DblClick(const QPoint& viewportPos, bool onTitleRow)
 {
     if (!checkDBPrerequisites())
         return;
-    const int section = titleHeader_->logicalIndexAt(viewportPos.x());
+    int section = titleHeader_->logicalIndexAt(viewportPos.x());
+    // On the edge between two titles (where the mouse resizes a column) the pair of
+    // clicks means the column left of the edge.
+    if (onTitleRow && section >= 0 && viewportPos.x() - titleHeader_->sectionViewportPosition(section) < 4) {
+        for (int v = titleHeader_->visualIndex(section) - 1; v >= 0; --v)
+            if (!titleHeader_->isSectionHidden(titleHeader_->logicalIndex(v))) {
+                section = titleHeader_->logicalIndex(v);
+                break;
+            }
+    }
     TColumn* c = columns_->bySection(section);
     if (!c)
         return;
@@ -103,6 +112,8 @@ void TQnSuperGrid::autoFitColumn(int ix, bool canDisableControls)
     const int field = c->Field();
     if (field >= 0 && field < ds->fieldCount()) {
         const QFontMetrics fm(c->Font);
+        // A text no wider than its length in wide glyphs cannot widen the column.
+        const int widestGlyph = 2 * std::max(fm.maxWidth(), 1);  // twice: glyphs from fallback fonts
         const bool isBool = ds->fields()[field].type == db::ftBoolean;
         const int rows = model_->rowCount();
         const int nullWidth = showNullMarker_ ? QFontMetrics([&] { QFont f = c->Font; f.setItalic(true); return f; }())
@@ -116,6 +127,8 @@ void TQnSuperGrid::autoFitColumn(int ix, bool canDisableControls)
             else {
                 // What the cell shows: a long value's beginning, a binary value's size.
                 const QString text = model_->data(model_->index(r, c->section()), Qt::DisplayRole).toString();
+                if (qint64(text.size()) * widestGlyph <= width)
+                    continue;
                 w = 0;
                 for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
                     w = std::max(w, fm.horizontalAdvance(line.toString()));

@@ -116,6 +116,8 @@ void TQnSuperGrid::setModel(QAbstractItemModel* model)
     }
     if (model_)
         connect(model_, &DataSetModel::currentRowChanged, this, &TQnSuperGrid::followDataSetCursor);
+    if (model_)
+        connect(model_, &DataSetModel::totalRowCountChanged, this, &TQnSuperGrid::announceRowCount);
     if (model) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &TQnSuperGrid::announceRowCount);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &TQnSuperGrid::announceRowCount);
@@ -156,10 +158,12 @@ QString TQnSuperGrid::rowCountText() const
     const db::DataSet* ds = dataSet();
     if (!ds || !ds->active())
         return {};
-    QString text = QLocale().toString(ds->recordCount());
-    if (ds->canFetchMore())
-        text += QLatin1Char('+');
-    return text;
+    const QLocale locale;
+    QString text = locale.toString(ds->recordCount());
+    if (!ds->canFetchMore())
+        return text;
+    const qint64 total = model_ ? model_->totalRowCount() : -1;
+    return total > ds->recordCount() ? text + QStringLiteral(" / ") + locale.toString(total) : text + QLatin1Char('+');
 }
 
 void TQnSuperGrid::announceRowCount()
@@ -257,8 +261,18 @@ void TQnSuperGrid::setOptions(TDBGridOptions o)
 
 bool TQnSuperGrid::isMultiSelectedRow(int row) const
 {
-    return (options_ & dgMultiSelect) && selectionModel() && model() && row >= 0
-           && selectionModel()->isRowSelected(row, QModelIndex());
+    if (!(options_ & dgMultiSelect) || !selectionModel() || !model() || row < 0
+        || !selectionModel()->isRowSelected(row, QModelIndex()))
+        return false;
+    // A plain click selects the row it makes current; that row alone is just the
+    // current record, not a multi-selection.
+    if (row != currentIndex().row())
+        return true;
+    int rows = 0;
+    for (const QItemSelectionRange& r : selectionModel()->selection())
+        if ((rows += r.height()) > 1)
+            return true;
+    return false;
 }
 
 int TQnSuperGrid::indicatorFor(int row) const

@@ -136,8 +136,8 @@ public:
     bool showNullMarker() const { return showNullMarker_; }
     void setShowNullMarker(bool on);
 
-    // The rows the grid holds: "1 250+" while more wait on the server, "5 000"
-    // once every row is here.
+    // The rows the grid holds: "1,250 / 5,000" while more wait on the server and
+    // their total is known, "1,250+" while it is not, "5,000" once every row is here.
     QString rowCountText() const;
 
     // The rectangle of a title cell (`column` position) in grid coordinates.
