@@ -4,6 +4,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <utility>
 
 namespace movaro {
 
@@ -68,10 +71,15 @@ bool TransferRunner::start(const TransferSetup& setup)
         return false;
     {
         std::lock_guard lock(mutex_);
-        pendingLines_.clear();
+        pendingBlocks_.clear();
+        pendingCount_ = 0;
+        pendingFirst_.clear();
+        pendingGap_ = false;
+        firstTaken_ = false;
         hasProgress_ = false;
         deliveryQueued_ = false;
     }
+    lastDelivery_.invalidate();
     engine_ = std::make_unique<TransferEngine>(setup);
     auto queueDelivery = [this] {
         // One delivery in flight at most; whatever arrives meanwhile joins it.
@@ -82,14 +90,22 @@ bool TransferRunner::start(const TransferSetup& setup)
     };
     engine_->setLogSink([this, queueDelivery](const QStringList& lines) {
         std::lock_guard lock(mutex_);
-        pendingLines_ += lines;
-        if (pendingLines_.size() > kLogLines) {
-            // The window is behind: keep the first line (the start line when nothing
-            // was shown yet) and the newest ones.
-            const qsizetype drop = pendingLines_.size() - kLogLines + 1;
-            pendingLines_.remove(1, drop);
-            if (pendingLines_.at(1) != kGap)
-                pendingLines_.insert(1, kGap);
+        QStringList block = lines;
+        if (!firstTaken_ && pendingFirst_.isNull() && !block.isEmpty()) {
+            pendingFirst_ = block.takeFirst();
+            if (pendingFirst_.isNull())
+                pendingFirst_ = QLatin1String("");
+        }
+        if (!block.isEmpty()) {
+            pendingCount_ += block.size();
+            pendingBlocks_.push_back(std::move(block));
+        }
+        // The window is behind: blocks wholly older than the view's newest lines
+        // will never be shown.
+        while (pendingBlocks_.size() > 1 && pendingCount_ - pendingBlocks_.front().size() >= kLogLines) {
+            pendingCount_ -= pendingBlocks_.front().size();
+            pendingBlocks_.pop_front();
+            pendingGap_ = true;
         }
         queueDelivery();
     });
@@ -123,12 +139,42 @@ void TransferRunner::wait()
 
 void TransferRunner::deliver()
 {
+    if (thread_ && lastDelivery_.isValid() && lastDelivery_.elapsed() < kDeliveryMs) {
+        // Still running and the last report is fresh: gather more first.
+        QTimer::singleShot(int(kDeliveryMs - lastDelivery_.elapsed()), this, &TransferRunner::deliver);
+        return;
+    }
+    lastDelivery_.start();
     QStringList lines;
     TransferProgress p;
     bool hasProgress;
     {
         std::lock_guard lock(mutex_);
-        lines.swap(pendingLines_);
+        // Only the lines the view keeps are handed on: the first line, a gap where
+        // lines were dropped, and the newest ones.
+        const qsizetype take = std::min<qsizetype>(pendingCount_, kLogLines);
+        qsizetype skip = pendingCount_ - take;
+        lines.reserve(take + 2);
+        if (!pendingFirst_.isNull()) {
+            lines.append(std::exchange(pendingFirst_, QString()));
+            firstTaken_ = true;
+        }
+        if (pendingGap_ || skip > 0)
+            lines.append(kGap);
+        for (const QStringList& block : pendingBlocks_) {
+            if (skip >= block.size()) {
+                skip -= block.size();
+                continue;
+            }
+            if (lines.isEmpty() && skip == 0)
+                lines = block;  // shared, not copied
+            else
+                lines.append(block.sliced(skip));
+            skip = 0;
+        }
+        pendingBlocks_.clear();
+        pendingCount_ = 0;
+        pendingGap_ = false;
         p = pendingProgress_;
         hasProgress = hasProgress_;
         hasProgress_ = false;

@@ -4,8 +4,10 @@
 // come faster than the window takes them are merged: the newest counters win and
 // the log keeps its newest lines, so neither the run nor memory waits on painting.
 #include "transfer/transferengine.h"
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -33,6 +35,9 @@ class TransferRunner : public QObject {
 public:
     // Lines the log view keeps (its first line, the start line, always stays).
     static constexpr int kLogLines = 5000;
+    // The window takes a run's reports at most this often: lines that would scroll
+    // out of the view before anyone could read them are then never laid out.
+    static constexpr int kDeliveryMs = 100;
 
     explicit TransferRunner(QObject* parent = nullptr);
     ~TransferRunner() override;  // stops a run and waits for it
@@ -62,9 +67,16 @@ private:
     std::unique_ptr<TransferEngine> engine_;
     TransferResult result_;
 
-    // Filled on the worker thread, taken on the window's thread.
+    // Filled on the worker thread, taken on the window's thread. The engine's
+    // blocks are kept as they come (shared, not copied line by line); whole old
+    // blocks go once newer ones fill the view.
     std::mutex mutex_;
-    QStringList pendingLines_;
+    std::deque<QStringList> pendingBlocks_;
+    qsizetype pendingCount_ = 0;   // lines in pendingBlocks_
+    QString pendingFirst_;         // the run's first line, until the window has it
+    bool pendingGap_ = false;      // lines were dropped before pendingBlocks_
+    bool firstTaken_ = false;
+    QElapsedTimer lastDelivery_;
     TransferProgress pendingProgress_;
     bool hasProgress_ = false;
     bool deliveryQueued_ = false;

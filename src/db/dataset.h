@@ -133,12 +133,16 @@ public:
     virtual bool canFetchMore() const { return false; }
     virtual void fetchMore() {}
     void fetchAll();
-    // Starts fetching the next packet without waiting for it (a grid's view asks
-    // ahead of its scrolling); the rows arrive later, through the event loop, as
-    // RowsAppended, a failure as FetchFailed. False when this data set cannot
-    // fetch in the background (fetch with fetchMore()) or nothing is left.
+    // Adds the next packet without waiting for the server (a grid's view asks):
+    // a packet read ahead is added at once, otherwise its rows arrive later,
+    // through the event loop, as RowsAppended, a failure as FetchFailed. The
+    // packet after it is then read ahead. False when this data set cannot fetch
+    // in the background (fetch with fetchMore()) or nothing is left.
     virtual bool fetchMoreInBackground() { return false; }
-    // A background fetch was started and its rows are not in yet.
+    // Reads the next packet ahead, in the background, without adding it: the
+    // view's next request finds it there.
+    virtual void readAheadInBackground() {}
+    // Rows were asked for in the background and are not in yet.
     virtual bool fetchingInBackground() const { return false; }
     // Blocks until a running background fetch lets go of the session (its rows
     // still arrive later): whoever uses the session next has it alone.

@@ -150,6 +150,7 @@ void Query::stopBackgroundWork()
     if (loader_.running() && connection_)
         connection_->interrupt();
     loader_.take();  // waits: the cursor must not be closed under a fetch
+    addOnArrival_ = packetReady_ = false;
     counter_.cancel();
     countAsked_ = false;
     counted_ = -1;
@@ -187,6 +188,7 @@ void Query::fetchMore()
 void Query::takePacket()
 {
     PacketLoader::Packet p = loader_.take();
+    addOnArrival_ = packetReady_ = false;
     if (p.ended)
         cursor_.reset();
     appendFetchedRows(std::move(p.rows));
@@ -198,29 +200,59 @@ void Query::takePacket()
 
 bool Query::fetchMoreInBackground()
 {
-    if (loader_.pending())
+    if (loader_.pending()) {
+        if (!packetReady_) {
+            addOnArrival_ = true;  // on its way: added when it arrives
+            return true;
+        }
+        addPacket();
         return true;
+    }
     if (!cursor_)
         return false;
+    startLoad(true);
+    return true;
+}
+
+void Query::addPacket()
+{
+    // The views hear of a failure as of one met on the loader's thread.
+    try {
+        takePacket();
+        readAheadInBackground();
+    } catch (const DbError& e) {
+        reportFetchError(e.text());
+    } catch (const std::exception& e) {
+        reportFetchError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void Query::readAheadInBackground()
+{
+    if (!loader_.pending() && cursor_ && active())
+        startLoad(false);
+}
+
+void Query::startLoad(bool addOnArrival)
+{
+    addOnArrival_ = addOnArrival;
+    packetReady_ = false;
     QObject* mailbox = mailbox_.get();
     const quint64 generation = generation_;
     loader_.start(cursor_.get(), packetSize_, kPacketBytes, [this, mailbox, generation] {
         QMetaObject::invokeMethod(mailbox, [this, generation] { packetArrived(generation); }, Qt::QueuedConnection);
     });
-    return true;
 }
 
 void Query::packetArrived(quint64 generation)
 {
     if (generation != generation_ || !loader_.pending())
         return;  // a packet of a closed statement, or taken over by fetchMore()
-    try {
-        takePacket();
-    } catch (const DbError& e) {
-        reportFetchError(e.text());
-    } catch (const std::exception& e) {
-        reportFetchError(QString::fromLocal8Bit(e.what()));
+    if (!addOnArrival_) {
+        packetReady_ = true;  // read ahead: waits for the view's next request
+        return;
     }
+    addPacket();
 }
 
 void Query::countInBackground()

@@ -50,9 +50,11 @@ public:
 
     // The next packet is fetched on a thread of its own while this one goes on;
     // its rows are added when the event loop of the query's thread hands them
-    // over. Packets of a statement since closed or reopened are dropped.
+    // over, or at once when it was read ahead. Packets of a statement since
+    // closed or reopened are dropped.
     bool fetchMoreInBackground() override;
-    bool fetchingInBackground() const override { return loader_.pending(); }
+    void readAheadInBackground() override;
+    bool fetchingInBackground() const override { return loader_.pending() && addOnArrival_; }
     void waitForBackgroundFetch() override { loader_.wait(); }
 
     // A statement over one table is counted on a session of its own (same
@@ -74,6 +76,10 @@ private:
     // Adds the background packet's rows; throws its failure.
     void takePacket();
     void packetArrived(quint64 generation);
+    void startLoad(bool addOnArrival);
+    // Adds the background packet and reads the next one ahead; a failure goes to
+    // the views (FetchFailed).
+    void addPacket();
     void counted(quint64 generation, qint64 rows);
     // Stops what runs in the background for the statement now open.
     void stopBackgroundWork();
@@ -89,6 +95,8 @@ private:
     // thread about an earlier one is dropped.
     quint64 generation_ = 0;
     PacketLoader loader_;
+    bool addOnArrival_ = false;  // the packet on its way was asked for, not read ahead
+    bool packetReady_ = false;   // the packet read ahead is in
     RowCounter counter_;
     bool countAsked_ = false;
     qint64 counted_ = -1;      // the engine's count of the open statement's rows

@@ -23,7 +23,11 @@ std::unique_ptr<DriverConnection> openRunConnection(const ParamList& params, con
                                                     const RunTexts& texts, const char* failure)
 {
     try {
-        auto c = connectDriver(params);
+        // A run's session is used by one thread at a time (the reader's or the
+        // writer's; a stop only interrupts it): a driver may leave out its locking.
+        ParamList own = params;
+        own.append({QStringLiteral("OneThread"), QStringLiteral("Yes")});
+        auto c = connectDriver(own);
         for (const QString& st : init)
             c->execute(st);
         return c;

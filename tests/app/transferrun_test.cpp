@@ -13,7 +13,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -263,6 +265,40 @@ TEST(TransferRunLog, KeepsTheFirstLineAndTheNewestLines)
     // the kept tail is continuous
     const int firstKept = all[2].mid(7).toInt();
     EXPECT_EQ(all.size() - 3, 20000 - firstKept + 1);
+}
+
+// A run of more lines than the view keeps, with the window taking its reports as
+// they come: what reaches the view is the start line, gaps where lines were left
+// out, rows in order, and the whole tail up to the end lines.
+TEST(TransferRunLog, LongRunShowsRowsInOrderAndTheWholeTail)
+{
+    const int rows = 30000;
+    Window w(rows);
+    w.form->spnCommitEvery->setValue(1000);
+    w.form->btnRun->click();
+    while (w.form->transferRunner->running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QStringList log = logLines(w.form->memPriebeh);
+    EXPECT_LE(log.size(), TransferRunner::kLogLines + TransferRunner::kLogLines / 4);
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.first(), "Start Transfer...");
+    EXPECT_EQ(log[1], QStringLiteral("…"));
+    EXPECT_EQ(log[log.size() - 2], "End of Transfer.");
+    int last = 0;
+    for (int i = 1; i < log.size() - 2; ++i) {
+        if (log[i] == QStringLiteral("…"))
+            continue;
+        ASSERT_TRUE(log[i].startsWith("[name]=item ")) << log[i].toStdString();
+        const int row = log[i].mid(12).toInt();
+        ASSERT_GT(row, last) << "line " << i;
+        last = row;
+    }
+    EXPECT_EQ(last, rows);
+    // The newest lines before the end are whole: no gap among them.
+    const int tail = TransferRunner::kLogLines / 2;
+    for (int i = log.size() - 2 - tail; i < log.size() - 2; ++i)
+        ASSERT_EQ(log[i], QStringLiteral("[name]=item %1").arg(rows - (log.size() - 3 - i))) << "line " << i;
+    EXPECT_EQ(scalar(w.dst, "select count(*) from items"), rows);
 }
 
 // The window's own forms of the run: the two progress labels and the run tables.

@@ -206,21 +206,23 @@ TEST(DataSetModel, AnnouncesInsertsRemovalsAndMovesWithoutAReset)
     EXPECT_EQ(resets.size(), 0);
 }
 
-// The next packet comes from the loader's thread: the view's request returns at
-// once, the rows are added on the window's thread when they arrive, announced as
-// inserted rows (the model tester checks every signal), in order, none twice.
+// The next packet comes from the loader's thread: a request the packet read ahead
+// has not reached yet returns at once and the rows are added on the window's
+// thread when they arrive; the packet after it is read ahead and added at the
+// next request without waiting. Reading cells fetches nothing. Every
+// announcement is checked by the model tester; rows come in order, none twice.
 TEST(DataSetModel, RowsFromTheLoaderArriveAsInsertedRows)
 {
     Fixture f;
     f.q.open();
     DataSetModel model;
-    model.setDataSet(&f.q);
+    model.setDataSet(&f.q);  // starts reading the second packet ahead
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     ASSERT_EQ(model.rowCount(), 50);
     ASSERT_TRUE(model.canFetchMore({}));
     model.fetchMore({});
-    EXPECT_EQ(model.rowCount(), 50);  // nothing is added inside the request
+    EXPECT_EQ(model.rowCount(), 50);  // not in yet: nothing is added inside the request
     EXPECT_TRUE(f.q.fetchingInBackground());
     EXPECT_FALSE(model.canFetchMore({}));  // a packet is on its way: no second one
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 100; }, 20000));
@@ -228,14 +230,27 @@ TEST(DataSetModel, RowsFromTheLoaderArriveAsInsertedRows)
     EXPECT_EQ(inserted[0][1].toInt(), 50);
     EXPECT_EQ(inserted[0][2].toInt(), 99);
 
-    // Reading near the end asks for the next packet ahead of the view.
-    model.data(model.index(100 - DataSetModel::kFetchAhead, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 150; }, 20000));
+    // The third packet was read ahead: once it is in, the request adds it at once.
+    f.q.waitForBackgroundFetch();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 100);  // read ahead, not added
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 150);
 
-    // The tester reads every row, so packets follow one another to the end; it
-    // checks each announcement against the rows the model then reports.
+    // Measuring every cell (an auto-fit) reads what is there and fetches nothing.
+    for (int i = 0; i < model.rowCount(); ++i)
+        model.data(model.index(i, 1));
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 150);
+
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 1000; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (model.canFetchMore({}))
+            model.fetchMore({});
+        return model.rowCount() == 1000;
+    }, 30000));
     for (int i = 0; i < model.rowCount(); ++i)
         ASSERT_EQ(model.data(model.index(i, 0)).toInt(), i + 1);
     EXPECT_EQ(resets.size(), 0);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace movaro::db {
 
@@ -42,8 +43,18 @@ int significantDigits(const QString& t)
 // Text forms SQLite's date functions understand. A value that a numeric column
 // would change is refused rather than stored changed: SQLite turns decimal text
 // into a REAL keeping 15 significant digits, and writes -0.0 as 0.
-void bindValue(sqlite3_stmt* st, int i, const Value& v)
+// With `keep`, text and bytes are bound in place and `keep` holds them until the
+// parameter is bound again or the statement goes: SQLite then copies nothing.
+void bindValue(sqlite3_stmt* st, int i, const Value& v, QByteArray* keep = nullptr)
 {
+    auto bindText = [&](QByteArray b) {
+        if (!keep) {
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        *keep = std::move(b);
+        sqlite3_bind_text(st, i, keep->constData(), int(keep->size()), SQLITE_STATIC);
+    };
     using K = Value::Kind;
     switch (v.kind()) {
     case K::Null: sqlite3_bind_null(st, i); break;
@@ -65,8 +76,7 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v)
         }
         if (significantDigits(t) > 15)
             throw DbError(QStringLiteral("SQLite keeps 15 significant digits of a number in a numeric column; %1 has more").arg(t));
-        const QByteArray b = t.toUtf8();
-        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        bindText(t.toUtf8());
         break;
     }
     case K::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
@@ -74,21 +84,22 @@ void bindValue(sqlite3_stmt* st, int i, const Value& v)
         Currency c = v.toCurrency();
         if (c.scaled % 10000 == 0)
             sqlite3_bind_int64(st, i, c.scaled / 10000);
-        else {
-            QByteArray t = c.toText().toUtf8();
-            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
+        else
+            bindText(c.toText().toUtf8());
         break;
     }
     case K::Binary: {
         QByteArray b = v.toBytes();
-        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        if (!keep) {
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        *keep = std::move(b);  // shares the value's bytes
+        sqlite3_bind_blob(st, i, keep->constData(), int(keep->size()), SQLITE_STATIC);
         break;
     }
-    default: {
-        QByteArray t = v.toText().toUtf8();
-        sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
+    default:
+        bindText(v.toText().toUtf8());
     }
 }
 
@@ -153,15 +164,16 @@ public:
     sqlite3_stmt* get() const { return st_; }
     void bind(const Row& params, const QString& file)
     {
+        // Every parameter is bound again below, so the old bindings need no clearing.
         sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
         const int n = sqlite3_bind_parameter_count(st_);
         if (int(params.size()) != n)
             throw DbError(QStringLiteral("SQLite %1: the statement has %2 parameters, %3 values given")
                               .arg(file).arg(n).arg(params.size()));
+        bound_.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             try {
-                bindValue(st_, i + 1, params[size_t(i)]);
+                bindValue(st_, i + 1, params[size_t(i)], &bound_[size_t(i)]);
             } catch (const DbError& e) {
                 StoreSite site;
                 site.value = i;
@@ -172,6 +184,8 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
+    // The bound texts and bytes, alive while the statement may read them.
+    std::vector<QByteArray> bound_;
 };
 
 class SqliteCursor : public Cursor {
@@ -262,6 +276,10 @@ public:
         if (!create && file_ != QLatin1String(":memory:") && !QFileInfo::exists(file_))
             throw DbError(QStringLiteral("SQLite database file '%1' not found").arg(file_));
         int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        // A session that one thread at a time uses needs no lock of the library's
+        // own around every call.
+        if (paramValue(params, QStringLiteral("OneThread")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0)
+            flags |= SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(file_.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
             QString err = db_ ? sqliteError(db_, file_, QStringLiteral("cannot open")) : QStringLiteral("SQLite %1: cannot open").arg(file_);
             sqlite3_close(db_);

@@ -192,6 +192,11 @@ void TGrdFilterStruct::RemoveRow(int aIndexRow)
     List.erase(List.begin() + aIndexRow);
 }
 
+void TGrdFilterStruct::AppendRow(const TGrdFilterStructRow& r)
+{
+    List.push_back(std::make_unique<TGrdFilterStructRow>(r));
+}
+
 void TGrdFilterStruct::Clear()
 {
     while (!List.empty())

@@ -57,6 +57,8 @@ public:
     // case, or none. Setting a toggle button's state does not click it.
     void LoadRowToControls(int aIndexRow, const TControls& Controls);
     void RemoveRow(int aIndexRow);
+    // Appends a copy of a row (the filter builder edits a copy of the grid's rows).
+    void AppendRow(const TGrdFilterStructRow& r);
     void Clear();
 
     int count() const { return int(List.size()); }

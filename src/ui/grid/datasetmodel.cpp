@@ -51,7 +51,10 @@ void DataSetModel::setDataSet(DataSet* ds)
     fetchFailed_ = false;
     endResetModel();
     if (ds_ && ds_->active())
-        guarded([&] { ds_->countInBackground(); });
+        guarded([&] {
+            ds_->countInBackground();
+            ds_->readAheadInBackground();
+        });
     updateTotal();
 }
 
@@ -64,12 +67,6 @@ void DataSetModel::updateTotal()
     }
 }
 
-void DataSetModel::fetchAhead(int row) const
-{
-    if (row < rows_ - kFetchAhead || fetchFailed_ || !ds_->canFetchMore() || ds_->fetchingInBackground())
-        return;
-    guarded([&] { ds_->fetchMoreInBackground(); });
-}
 
 int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
@@ -83,7 +80,6 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(int(isNumericType(type) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter)));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    fetchAhead(index.row());
     // The row being edited shows its edit buffer.
     const bool editing = (ds_->state() == DataSet::State::Edit && index.row() == ds_->currentIndex());
     Value v;
@@ -191,9 +187,13 @@ void DataSetModel::dataSetEvent(DataSet* ds, DataSetObserver::Event ev)
         rows_ = ds->recordCount();
         cols_ = ds->fieldCount();
         endResetModel();
-        // Opened: count the rows while they stream (asked once per statement).
+        // Opened: count the rows while they stream (asked once per statement), and
+        // read the next packet ahead so that scrolling finds it there.
         if (ds->active())
-            guarded([&] { ds->countInBackground(); });
+            guarded([&] {
+                ds->countInBackground();
+                ds->readAheadInBackground();
+            });
         updateTotal();
         return;
     case E::TotalChanged:

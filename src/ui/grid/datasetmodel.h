@@ -1,11 +1,12 @@
 #pragma once
 // DataSetModel: the one Qt table model over any data set. Columns are its fields,
 // rows appear as they are fetched, the current row follows the data set's cursor
-// both ways, and edits go through the data set. A query fetches on a thread of its
-// own while the view scrolls (the next packet is asked for when the view comes
-// within kFetchAhead rows of the end), so the window does not wait for the server;
-// its rows come in through the event loop. rowCount() is the rows fetched so far,
-// totalRowCount() the rows there are, once known.
+// both ways, and edits go through the data set. A query reads its next packet
+// ahead on a thread of its own, so when the view reaches the end (fetchMore) the
+// rows are there, or come in through the event loop: the window never waits for
+// the server. Only the view's request adds rows; reading cells (an auto-fit, an
+// export) fetches nothing. rowCount() is the rows fetched so far, totalRowCount()
+// the rows there are, once known.
 #include "db/dataset.h"
 #include <QAbstractTableModel>
 #include <QSet>
@@ -44,8 +45,6 @@ public:
     // The rows the view will hold once every row is fetched; -1 while unknown (a
     // statement over more than one table is not counted: it is known once fetched).
     qint64 totalRowCount() const { return total_; }
-    // A view row this close to the last fetched one asks for the next packet.
-    static constexpr int kFetchAhead = 25;
 
 signals:
     // The data set's cursor moved to `row` (view index); the grid selects it.
@@ -64,7 +63,6 @@ private:
     bool guarded(F&& f) const;
     mutable QString lastError_;
     void dataSetEvent(db::DataSet* ds, db::DataSetObserver::Event ev) override;
-    void fetchAhead(int row) const;
     void updateTotal();
     // A background fetch failed: the view stops asking until the data set is reset.
     mutable bool fetchFailed_ = false;

@@ -131,6 +131,12 @@ public:
     TQnRowLoader* rowLoader() const { return loader_; }
 
     TGrdFilterStruct& GrdFilterStruct() { return GrdFilterStruct_; }
+    // Opens the filter builder on `page` (TfmQnGrdFilter::Page) with the data set's
+    // filter and this grid's condition rows, and takes its colour scheme when it
+    // was confirmed. Returns the dialog's result.
+    int showFilterDialog(int page = 0);
+    // "Zrušiť Filter": every condition row and the data set's filter go.
+    void removeFilter();
 
     // Whether NULL values show a dimmed marker (else they look like empty text).
     bool showNullMarker() const { return showNullMarker_; }
