@@ -90,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     commandLine = QCoreApplication::arguments();
     connectWorkbench();
     buildSideTasks();
+    connectCatalogueButtons();
     connectConfigCommands();
     connectTransfer();
     ResStrCreate();  // FormCreate
@@ -407,12 +408,7 @@ void TForm1::FormShow()
         cmbServerNameSrc->clear();
         cmbServerNameDst->clear();
         DM->LoadFromMemTable(catalogue, DM->quServers, {});
-        QStringList names;
-        DM->LoadServerToCmb(names, DM->quServers);
-        cmbServerNameSrc->addItems(names);
-        names.clear();
-        DM->LoadServerToCmb(names, DM->quServers);
-        cmbServerNameDst->addItems(names);
+        fillServerLists();
     } catch (const db::DbError& e) {
         if (QFileInfo::exists(catalogue))
             prompter().error(this, windowTitle(), e.text());

@@ -257,6 +257,9 @@ public slots:
     void btnDeleteClick();
     void btnDelPriebehClick();
     void btnExportToDlpCodeClick();
+    // The catalogue buttons beside the two server lists (servercommands.cpp).
+    void SpeedButton17Click();
+    void btnGetServerDstClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -309,6 +312,14 @@ private:
     // Grids whose open statement was ended for a run: shown again after it.
     QList<db::Query*> releasedForRun_;
     void connectConfigCommands();
+    void connectCatalogueButtons();
+    // Opens the catalogue dialog for one side; OK there makes its server the side's.
+    void catalogueButton(bool src);
+public:
+    // Fills both server lists from the catalogue, each keeping the server it had
+    // selected when the catalogue still has it.
+    void fillServerLists();
+private:
     void restoreConfiguration();
     // Runs a handler; an error that escapes it is shown in a message box with its
     // own text, and the window goes on.

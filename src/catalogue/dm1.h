@@ -36,6 +36,9 @@ public:
     db::Query quSetCurrentSchemaSrc;
     db::Query quSetCurrentSchemaDst;
     qint32 iPocet = 0;
+    // quServers holds edits that writing "RepConn.ini" failed to keep: the
+    // catalogue dialog shows these instead of reading the older file.
+    bool catalogueUnsaved = false;
 
     // Writes every record of the table to the file as record-line text.
     void MemTableToSave(const QString& aFileName, db::MemTable& aMemTable);
