@@ -1,6 +1,7 @@
 #include "catalogue/servercatalogue.h"
 #include "catalogue/recordline.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace movaro {
@@ -29,20 +30,22 @@ void saveRecordFile(const QString& aFileName, MemTable& aMemTable)
         throw DbError(QStringLiteral("Cannot write %1: %2").arg(aFileName, f.errorString()));
 }
 
+QString readRecordFile(const QString& aFileName)
+{
+    QFile f(aFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("Cannot read %1: %2").arg(aFileName, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw DbError(QStringLiteral("Cannot read %1: %2").arg(aFileName, f.errorString()));
+    return decodeRecordFile(bytes, aFileName);
+}
+
 void loadRecordFile(const QString& aFileName, MemTable& aMemTable, const QString& aFileData)
 {
     if (!aMemTable.active())
         aMemTable.open();
-    QString text = aFileData;
-    if (text.isEmpty()) {
-        QFile f(aFileName);
-        if (!f.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("Cannot read %1: %2").arg(aFileName, f.errorString()));
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw DbError(QStringLiteral("Cannot read %1: %2").arg(aFileName, f.errorString()));
-        text = decodeRecordFile(bytes, aFileName);
-    }
+    const QString text = aFileData.isEmpty() ? readRecordFile(aFileName) : aFileData;
     appendRecordLines(text, aMemTable);
     aMemTable.first();
 }
@@ -53,6 +56,19 @@ FieldDefs ServerCatalogue::fieldDefs()
             {QStringLiteral("DriverName"), ftString, 20},   {QStringLiteral("UserName"), ftString, 30},
             {QStringLiteral("Password"), ftString, 30},     {QStringLiteral("CharacterSet"), ftString, 20},
             {QStringLiteral("PathFileIB"), ftString, 1024}};
+}
+
+void ServerCatalogue::save(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        // Made empty and owner-only first: the saved file keeps the permissions
+        // of the one it replaces, so the passwords are never readable by others.
+        QFile f(fileName);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    saveRecordFile(fileName, table_);
 }
 
 ServerCatalogue::ServerCatalogue(MemTable& table) : table_(table)

@@ -19,6 +19,9 @@ struct ServerEntry {
 };
 
 // Whole-file operations on any record-line table (the catalogue, the language table).
+// The text of a record-line file; throws DbError naming the file when it cannot
+// be read or is not UTF-8 text.
+QString readRecordFile(const QString& fileName);
 // Appends the records of the file (or of fileData when it is not empty); throws
 // DbError naming the file when it cannot be read.
 void loadRecordFile(const QString& fileName, db::MemTable& table, const QString& fileData = {});
@@ -34,7 +37,9 @@ public:
     static db::FieldDefs fieldDefs();
 
     void load(const QString& fileName, const QString& fileData = {}) { loadRecordFile(fileName, table_, fileData); }
-    void save(const QString& fileName) { saveRecordFile(fileName, table_); }
+    // Writes the catalogue; a file it creates is readable by its owner only (it
+    // holds passwords).
+    void save(const QString& fileName);
 
     // Every ServerName, in table order.
     QStringList serverNames() const;

@@ -37,4 +37,16 @@ Value MemTable::prepareAssigned(int field, const Value& v) const
     return v;
 }
 
+void MemTable::doInsertRow(Row& values, const std::vector<bool>&)
+{
+    if (postCheck_)
+        postCheck_(values);
+}
+
+void MemTable::doUpdateRow(const Row&, const Row& newValues, const std::vector<bool>&)
+{
+    if (postCheck_)
+        postCheck_(newValues);
+}
+
 } // namespace movaro::db

@@ -8,7 +8,7 @@ namespace movaro {
 // Each starts with the rows of the program's documents; rows for texts added
 // since follow them.
 QString sMain_Lng();          // main window, 74 rows
-QString sServerNameU_Lng();   // server catalogue dialog, 17 rows
+QString sServerNameU_Lng();   // server catalogue dialog, 17 rows, then 15 added
 QString sPrVyraz_Lng();       // add-expression dialog, 8 rows
 
 // The built-in table of a module ("Main", "ServerNameU", "PrVyraz"); empty text

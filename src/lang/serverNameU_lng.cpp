@@ -3,7 +3,8 @@
 namespace movaro {
 
 // The language editor's export of the server catalogue dialog
-// ("ServerNameU_Lng.pas"), pasted unchanged.
+// ("ServerNameU_Lng.pas"), pasted unchanged; rows 18 on are texts the dialog
+// shows beyond those (navigator hints, the password switch, its messages).
 extern const char kServerNameULngUnit[];
 const char kServerNameULngUnit[] = R"lngunit(unit ServerNameU_Lng;
 
@@ -28,7 +29,22 @@ const sServerNameU_Lng: string =
   '14;ServerName;ServerName;TForm;Pridať Nový Server;Add Server Name;'+ CRLF +
   '15;rsConnectionConnectedSuccesfully;ServerName;TAResStr;Pripojenie úspešne nadviazané!!!;Connection successfully connected!!!;'+ CRLF +
   '16;lblPathFileIB;ServerName;TLabel;Cesta + Názov súboru ku IB/FB databáze;Path + Filename to IB/FB database;'+ CRLF +
-  '17;btnGetPathFIleIB;ServerName;TSpeedButton.Hint;Pridať cestu aj s nazvom súboru ku súboru databázy IB/FB;Add path including file name to IB/FB database file;';
+  '17;btnGetPathFIleIB;ServerName;TSpeedButton.Hint;Pridať cestu aj s nazvom súboru ku súboru databázy IB/FB;Add path including file name to IB/FB database file;'+ CRLF +
+  '18;nbFirst;ServerName;TSpeedButton.Hint;Prvý záznam;First record;'+ CRLF +
+  '19;nbPrior;ServerName;TSpeedButton.Hint;Predchádzajúci záznam;Prior record;'+ CRLF +
+  '20;nbNext;ServerName;TSpeedButton.Hint;Nasledujúci záznam;Next record;'+ CRLF +
+  '21;nbLast;ServerName;TSpeedButton.Hint;Posledný záznam;Last record;'+ CRLF +
+  '22;nbInsert;ServerName;TSpeedButton.Hint;Vložiť záznam;Insert record;'+ CRLF +
+  '23;nbDelete;ServerName;TSpeedButton.Hint;Zmazať záznam;Delete record;'+ CRLF +
+  '24;nbEdit;ServerName;TSpeedButton.Hint;Upraviť záznam;Edit record;'+ CRLF +
+  '25;nbPost;ServerName;TSpeedButton.Hint;Uložiť zmeny;Post edit;'+ CRLF +
+  '26;nbCancel;ServerName;TSpeedButton.Hint;Zrušiť zmeny;Cancel edit;'+ CRLF +
+  '27;nbRefresh;ServerName;TSpeedButton.Hint;Obnoviť údaje;Refresh data;'+ CRLF +
+  '28;chkShowPassword;ServerName;TCheckBox;Zobraziť heslo;Show password;'+ CRLF +
+  '29;rsDeleteRecord;ServerName;TAResStr;Zmazať záznam?;Delete record?;'+ CRLF +
+  '30;rsValueHasSemicolon;ServerName;TAResStr;%1: katalóg serverov nemôže mať v hodnote znak "%2". Odstráňte ho alebo zrušte zmeny.;%1: the server catalogue cannot keep the character "%2" in a value. Remove it, or cancel the edit.;'+ CRLF +
+  '31;rsCatalogueUnreadable;ServerName;TAResStr;Katalóg serverov sa nedá prečítať. Zobrazuje sa bez zmien a neprepíše sa:;The server catalogue cannot be read. It is shown without changes and not written over:;'+ CRLF +
+  '32;rsCatalogueNotSaved;ServerName;TAResStr;Katalóg serverov sa neuložil. Zmeny zostávajú v programe, kým sa neukončí:;The server catalogue was not saved. The changes stay in the program until it ends:;';
 
 implementation
 

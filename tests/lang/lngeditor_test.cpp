@@ -10,6 +10,7 @@
 #include "support/testsupport.h"
 #include "testforms.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -75,7 +76,16 @@ std::unique_ptr<TableForm> serverNameForm()
     for (const char* b : {"btnTest", "btnOk", "btnStorno", "btnLngText", "btnGetPathFIleIB"})
         f->add<QToolButton>(b);
     f->add<QGroupBox>("grpGrid");
-    f->list = {{QStringLiteral("rsConnectionConnectedSuccesfully"), QStringLiteral("Connection connected succesfully !!!")}};
+    // The record navigator's buttons and the password switch.
+    for (const char* b : {"nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit", "nbPost",
+                          "nbCancel", "nbRefresh"})
+        f->add<QToolButton>(b);
+    f->add<QCheckBox>("chkShowPassword");
+    f->list = {{QStringLiteral("rsConnectionConnectedSuccesfully"), QStringLiteral("Connection connected succesfully !!!")},
+               {QStringLiteral("rsDeleteRecord"), QStringLiteral("Delete record?")},
+               {QStringLiteral("rsValueHasSemicolon"), QStringLiteral("%1: the server catalogue cannot keep it")},
+               {QStringLiteral("rsCatalogueUnreadable"), QStringLiteral("The server catalogue cannot be read.")},
+               {QStringLiteral("rsCatalogueNotSaved"), QStringLiteral("The server catalogue was not saved.")}};
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include "app/about.h"
 #include "app/mainform.h"
 #include "app/prvyraz.h"
+#include "app/servername.h"
 #include "app/transferrun.h"
 #include "catalogue/dm1.h"
 #include "lang/builtinlng.h"
@@ -55,6 +56,15 @@ const std::map<QString, const char*> kSameInBothLanguages = {
     {QStringLiteral("Build Date: 17.02.2026"), "the about box's build date is the same in both languages"},
     {QStringLiteral("&Ok"), "the add-expression dialog's buttons carry fixed captions"},
     {QStringLiteral("&Storno"), "the add-expression dialog's buttons carry fixed captions"},
+    {QStringLiteral("MYSQL"), "the catalogue's engine identifiers are names, not words"},
+    {QStringLiteral("MSSQL"), "the catalogue's engine identifiers are names, not words"},
+    {QStringLiteral("ORACLE"), "the catalogue's engine identifiers are names, not words"},
+    {QStringLiteral("FIREBIRD"), "the catalogue's engine identifiers are names, not words"},
+    {QStringLiteral("INTERBASE"), "the catalogue's engine identifiers are names, not words"},
+    {QStringLiteral("POSTGRES"), "the catalogue's engine identifiers are names, not words"},
+    {QStringLiteral("SQLITE"), "the catalogue's engine identifiers are names, not words"},
+    {QStringLiteral("Utf8"), "the catalogue's character sets are names, not words"},
+    {QStringLiteral("cp1250"), "the catalogue's character sets are names, not words"},
 };
 
 struct Module {
@@ -298,6 +308,8 @@ TEST(SlovakEverywhere, NoWindowTextOrMessageStaysEnglish)
         {"add-expression dialog", [main] { return std::unique_ptr<QDialog>(new TForm3(main)); },
          [](QDialog* d) { return static_cast<TForm3*>(d)->ResStr; }},
         {"about box", [main] { return std::unique_ptr<QDialog>(new TAboutBox(main)); }, nullptr},
+        {"server catalogue dialog", [main] { return std::unique_ptr<QDialog>(new TServerName(main)); },
+         [](QDialog* d) { return static_cast<TServerName*>(d)->ResStr; }},
     };
     for (const Dialog& d : dialogs) {
         SCOPED_TRACE(d.name);

@@ -87,6 +87,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     if (v.isNull())
         return {};
+    if (role == Qt::DisplayRole && masked_.contains(index.column()))
+        return v.toText().isEmpty() ? QString() : QString(8, QChar(0x25CF));
     if (isBinaryType(type))
         return role == Qt::DisplayRole ? QVariant(QStringLiteral("(%1 bytes)").arg(v.toBytes().size())) : QVariant();
     // The grid shows a long text's beginning and its size; an editor gets it whole.
@@ -102,6 +104,16 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
     if (!ds_ || section >= cols_)
         return {};
     return titles_.contains(section) ? titles_.value(section) : ds_->fields()[section].name;
+}
+
+void DataSetModel::setMaskedField(int field, bool masked)
+{
+    if (masked)
+        masked_.insert(field);
+    else
+        masked_.remove(field);
+    if (cols_ > field)
+        emit dataChanged(index(0, field), index(qMax(0, rows_ - 1), field));
 }
 
 void DataSetModel::setColumnTitle(int field, const QString& title)

@@ -9,6 +9,7 @@
 // the rows there are, once known.
 #include "db/dataset.h"
 #include <QAbstractTableModel>
+#include <QSet>
 
 namespace movaro {
 
@@ -33,6 +34,10 @@ public:
     void setReadOnly(bool ro) { readOnly_ = ro; }
     // Title shown for a field (grids rename columns); defaults to the field name.
     void setColumnTitle(int field, const QString& title);
+
+    // A field whose values show as a mask (a password column): the cells say only
+    // whether there is a value; editors still get the value itself.
+    void setMaskedField(int field, bool masked = true);
 
     // Moves the data set's cursor to a view row (what a grid calls on selection).
     void setCurrentRow(int row);
@@ -69,6 +74,7 @@ private:
     // A begin...Rows() is open until the data set says the change is done.
     enum class Pending { None, Insert, Remove, Move } pending_ = Pending::None;
     QHash<int, QString> titles_;
+    QSet<int> masked_;
 };
 
 } // namespace movaro
