@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QPainter>
 
 namespace movaro {
@@ -461,6 +462,14 @@ bool TQnSuperGrid::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == corner_ && e->type() == QEvent::Paint) {
         paintCorner(corner_);
+        return true;
+    }
+    if (watched == corner_ && e->type() == QEvent::MouseButtonPress) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton) {
+            buildPopUpMenu();
+            pmTitlePopupMenu()->popup(me->globalPosition().toPoint());
+        }
         return true;
     }
     if (watched == titleHeader_->viewport()) {

@@ -11,6 +11,10 @@
 #include <QPointer>
 #include <QTableView>
 #include <array>
+#include <optional>
+
+#include <QMenu>
+class QAction;
 
 namespace movaro::db { class DataSet; }
 
@@ -149,6 +153,31 @@ public:
     // The rectangle of a title cell (`column` position) in grid coordinates.
     QRect titleRect(int column) const;
 
+    // -- the two context menus, quick filters and the clipboard
+    // The title menu (left click on the corner cell) and the cell menu (right click
+    // on a data cell); rebuilt at every opening, owned by the grid's parent.
+    QMenu* pmTitlePopupMenu() const { return pmTitlePopupMenu_; }
+    QMenu* pmCellPopupMenu() const { return pmCellPopupMenu_; }
+    void buildPopUpMenu();
+    // `ClickCol` counts the indicator column as 0; `aValue` is the cell's text.
+    void buildPopUpMenuCell(int ClickCol, int ClickRow, const QString& aFieldName, const QString& aValue);
+    void MenuItem1Click(QAction* Sender);
+    void CellMenuItem1Click(QAction* Sender);
+    void setFind(int aIndexPage = 0);
+    // Quick filter: `aHint` is "<grid column>|<value text>"; any earlier filter goes.
+    void setFilter(const QString& aOperator, const QString& aHint);
+    // The same with the cell's own value (nullopt for NULL), as the cell menu calls it.
+    void setFilterValue(const QString& aOperator, int gridColumn, const std::optional<QString>& value);
+    void setCopyCell(const QString& aValue);
+    // Opens the filter builder on a page: 0 conditions, 1 columns, 2 colours, 3 export.
+    void setFilterAll(int aIndexPage);
+    void removeFilterAll();
+    // "Počet riadkov": rows still on the server are counted by the engine when the
+    // statement reads one table, else fetched with a progress box; the current row stays.
+    void viewRecordCount();
+    // The text of a cell as the menus and the clipboard take it (NULL is empty).
+    QString cellText(int field) const;
+
 signals:
     // A title was clicked (before any sorting), like the base grid's title event.
     void titleClicked(TColumn* column);
@@ -159,6 +188,8 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -209,6 +240,11 @@ private:
     bool columnsForOpenDataSet_ = false;
     bool followingCursor_ = false;
     QString lastRowCountText_;
+    QPointer<QMenu> pmTitlePopupMenu_;
+    QPointer<QMenu> pmCellPopupMenu_;
+    // The cell the cell menu was built for: its value decides NULL and quoting.
+    std::optional<QString> cellMenuValue_;
+    bool counting_ = false;
 };
 
 } // namespace movaro
