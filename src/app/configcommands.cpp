@@ -125,7 +125,12 @@ bool TForm1::openConfiguration()
     struct Release {
         ~Release() { openRunning = false; }
     } release;
-    return showingErrors(this, [&] { restoreConfiguration(); });
+    try {
+        return showingErrors(this, [&] { restoreConfiguration(); });
+    } catch (const SideCancelled&) {
+        // The user stopped waiting for a server: the later steps do not run.
+        return false;
+    }
 }
 
 void TForm1::restoreConfiguration()
@@ -136,20 +141,26 @@ void TForm1::restoreConfiguration()
     commitEvery = cfg.commitEvery;
     rejectFile = cfg.rejectFile;
 
+    // Each step that waits for a server ends before the next one starts, as
+    // when the user does them one by one; the window stays live meanwhile.
     selectEntry(cmbServerNameSrc, cfg.serverNameSrc);
     selectEntry(cmbServerNameDst, cfg.serverNameDst);
     letLoopRun();
     serverChange(true);
+    awaitSides();
     letLoopRun();
     serverChange(false);
+    awaitSides();
     letLoopRun();
 
     selectEntry(cmbDbNameSrc, cfg.dbNameSrc);
     selectEntry(cmbDbNameDst, cfg.dbNameDst);
     letLoopRun();
     databaseChange(true);
+    awaitSides();
     letLoopRun();
     databaseChange(false);
+    awaitSides();
     letLoopRun();
 
     // A box whose state changes runs its toggle at once, as a click would.
@@ -173,10 +184,13 @@ void TForm1::restoreConfiguration()
     selectEntry(ComboBox4, cfg.tableDst);
     letLoopRun();
     tableOpen(true);
+    awaitSides();
     letLoopRun();
     tableOpen(false);
+    awaitSides();
     letLoopRun();
     tableOpen(true);
+    awaitSides();
 
     // Every step above cleared the mapping and refilled the field lists: the
     // saved lists go back last, exactly as saved.

@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
         move(s->availableGeometry().center() - rect().center());
     commandLine = QCoreApplication::arguments();
     connectWorkbench();
+    buildSideTasks();
     connectCatalogueButtons();
     connectConfigCommands();
     connectTransfer();
@@ -181,11 +182,22 @@ QGroupBox* TForm1::buildSide(bool src)
     lay->addWidget(lTable, 2, 0);
     lay->addWidget(cmbTable, 2, 1);
     lay->addWidget(btnSql, 2, 3, 1, 2);
+    // What the side waits for while a server answers, and the way out of it.
+    QLabel* busy = label(src ? "lblBusySrc" : "lblBusyDst", {});
+    QToolButton* cancel = toolButton(src ? "btnCancelSrc" : "btnCancelDst", QStringLiteral("Cancel"),
+                                     QStringLiteral("Stop waiting for the server"), QStyle::SP_DialogCancelButton);
+    QSizePolicy keep = cancel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    cancel->setSizePolicy(keep);
+    cancel->hide();
+    lay->addWidget(busy, 3, 0, 1, 3);
+    lay->addWidget(cancel, 3, 3, 1, 2);
     lay->setColumnStretch(1, 1);
     if (src) {
         GroupBox1 = g; Label11 = lServer; cmbServerNameSrc = cmbServer; SpeedButton17 = btnServer; Label9 = lType;
         lblDriverSrc = driver; Label49 = lDb; cmbDbNameSrc = cmbDb; edtDbNameSrc = edtDb; chkTblFromSQLSrc = chk;
         btnSQLTextSrc = btnSql; Label2 = lTable; ComboBox2 = cmbTable;
+        lblBusySrc = busy; btnCancelSrc = cancel;
         // An index name the window never used; kept so its language row finds it.
         Label14 = label("Label14", QStringLiteral("Meno Indexu:"));
         Label14->setParent(g);
@@ -194,6 +206,7 @@ QGroupBox* TForm1::buildSide(bool src)
         GroupBox2 = g; Label12 = lServer; cmbServerNameDst = cmbServer; btnGetServerDst = btnServer; Label10 = lType;
         lblDriverDst = driver; Label50 = lDb; cmbDbNameDst = cmbDb; edtDbNameDst = edtDb; chkTblFromSQLDst = chk;
         btnSqlTextDst = btnSql; Label4 = lTable; ComboBox4 = cmbTable;
+        lblBusyDst = busy; btnCancelDst = cancel;
     }
     return g;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TForm1: the transfer workbench, the program's one main window.
 #include "ui/lang/localizedform.h"
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QCheckBox;
@@ -19,10 +20,14 @@ class QWidget;
 class QAction;
 class QFrame;
 class QSpinBox;
+class QTimer;
+
+#include <functional>
 
 namespace movaro {
 
-namespace db { class Query; }
+namespace db { class Query; class DriverConnection; }
+class SideWorker;
 class TQnSuperGrid;
 class TransferRunner;
 struct TransferResult;
@@ -30,6 +35,9 @@ struct TransferSetup;
 
 // Re-entry guard of RefreshTable.
 extern bool bNevolajMaDvaKrat;
+
+// Thrown by a step that waited for a side when the user cancelled the wait.
+struct SideCancelled {};
 
 class TForm1 : public QMainWindow, public LocalizedForm {
     Q_OBJECT
@@ -157,8 +165,27 @@ public:
 
     // -- workbench (server, database and table of each side; mapping)
     void RefreshTable(const QString& aPart, bool bHardRefresh);
+    // Starts listing the tables; the list is filled, and `then` runs, when the
+    // server has answered (see sideBusy).
     void NaplnCmbToTableNames(QComboBox* cmb, db::Query& quQuery, bool bChecked, bool bSrc,
-                              const QString& aDatabaseName, const QString& aIdDriver);
+                              const QString& aDatabaseName, const QString& aIdDriver,
+                              std::function<void()> then = {});
+
+    // -- server calls off the window's thread (workbench.cpp)
+    // Connecting, listing databases or tables and opening a table run on the
+    // side's worker; the handlers return at once and their remaining steps run
+    // when the server has answered. Meanwhile the side shows what it waits for in
+    // lblBusySrc/lblBusyDst, its database and table controls are disabled, and
+    // btnCancelSrc/btnCancelDst drops the wait.
+    bool sideBusy(bool src) const;
+    bool busy() const { return sideBusy(true) || sideBusy(false); }
+    // Leaves the side as a failure would, without a message.
+    void cancelSide(bool src);
+    SideWorker* sideWorker(bool src) const;
+    QLabel* lblBusySrc = nullptr;
+    QLabel* lblBusyDst = nullptr;
+    QToolButton* btnCancelSrc = nullptr;
+    QToolButton* btnCancelDst = nullptr;
     static QString GetNameFieldX(db::Query& quQuery);
 
     // -- configuration files, target deletion, code export (configcommands.cpp)
@@ -196,6 +223,9 @@ public:
     // only when there is something in it, and the answer says whether to run;
     // on demand it is always shown.
     bool showMappingCheck(const TransferSetup& s, bool beforeRun);
+signals:
+    // No side waits for a server any more.
+    void idle();
 
 public slots:
     void cmbServerNameSrcChange();
@@ -237,6 +267,34 @@ protected:
 private:
     struct Side;
     Side side(bool src);
+    enum class SideJobKind { List, OpenTable };
+    struct SideTask {
+        SideWorker* worker = nullptr;
+        SideJobKind kind = SideJobKind::List;
+        QString status;
+        QElapsedTimer waited;
+        QTimer* clock = nullptr;  // counts the seconds waited in the status text
+        QList<QPair<QObject*, bool>> enabledBefore;
+    };
+    SideTask& task(bool src) { return tasks_[src ? 0 : 1]; }
+    const SideTask& task(bool src) const { return tasks_[src ? 0 : 1]; }
+    SideTask tasks_[2];
+    int busySides_ = 0;
+    QList<QPair<QObject*, bool>> enabledBeforeBusy_;
+    // Steps that wait for their side (restoring a configuration) take its failure
+    // instead of the message box.
+    int awaiting_ = 0;
+    QStringList awaitedFailures_;
+    bool awaitedCancel_ = false;
+    void buildSideTasks();
+    void sideJob(bool src, SideJobKind kind, const QString& status,
+                 std::function<void(db::DriverConnection&)> work, std::function<void()> done,
+                 std::function<QString(const QString&)> errorText = {});
+    void sideFailed(bool src, const QString& text);
+    void sideBusyChanged(bool src, bool busy);
+    // Waits (letting the loop run) until neither side waits for a server; throws
+    // the failure of a step met meanwhile, or SideCancelled.
+    void awaitSides();
     void serverChange(bool src);
     void databaseChange(bool src);
     void tableOpen(bool src);

@@ -186,7 +186,8 @@ void TForm1::btnRejectFileClick()
 
 void TForm1::btnRunClick()
 {
-    if (transferRunner->running())
+    // A side still waiting for its server has no table to run from yet.
+    if (transferRunner->running() || busy())
         return;
     const QString preface = std::exchange(runPreface_, QString());
     TransferSetup s = currentTransferSetup();

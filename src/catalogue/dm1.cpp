@@ -69,7 +69,8 @@ QString databaseListColumn(const QString& id)
     return e ? e->databaseListColumn : QStringLiteral("name");
 }
 
-void TDM::LoadDatabaseToCmb(QStringList& cmb, Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB)
+void TDM::LoadDatabaseToCmb(QStringList& cmb, Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB,
+                            Query::Opened ran)
 {
     aQuery.close();
     aQuery.setSQL(databaseListStatement(aIdDriver));
@@ -85,7 +86,10 @@ void TDM::LoadDatabaseToCmb(QStringList& cmb, Query& aQuery, const QString& aIdD
     // An engine the catalogue does not know has no list statement: nothing to list.
     if (aQuery.sql().isEmpty())
         return;
-    aQuery.open();
+    if (ran.cursor)
+        aQuery.openOnCursor(std::move(ran));
+    else
+        aQuery.open();
     const int col = aQuery.fieldIndex(databaseListColumn(aIdDriver));
     if (col < 0)
         throw DbError(QStringLiteral("%1: the database list has no column \"%2\"")

@@ -48,7 +48,10 @@ public:
     void LoadServerToCmb(QStringList& cmb, db::MemTable& aMemTable);
     // Fills `cmb` with the databases of one server: the file's name for a file
     // engine, else the engine's database list (aIdDriver: the catalogue's DriverName).
-    void LoadDatabaseToCmb(QStringList& cmb, db::Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB);
+    // `ran`: the list statement already run on the connection's session (by
+    // Query::runStatement, off the window's thread); its result is read here.
+    void LoadDatabaseToCmb(QStringList& cmb, db::Query& aQuery, const QString& aIdDriver, const QString& aPathFileIB,
+                           db::Query::Opened ran = {});
     qint32 GetID(const QString& aName);
     static QString RemoveCRLF(const QString& aString);
     QString GetPathFileIBFromSrvName(const QString& aSrvName);

@@ -66,6 +66,23 @@ std::unique_ptr<DriverConnection> Connection::openSeparate() const
     return connectDriver(params_);
 }
 
+std::unique_ptr<DriverConnection> Connection::take()
+{
+    // A streaming cursor must not be read while another thread uses its session.
+    const auto sets = dataSets_;
+    for (DataSet* ds : sets)
+        if (ds->canFetchMore())
+            ds->close();
+    return std::move(session_);
+}
+
+void Connection::adopt(std::unique_ptr<DriverConnection> session)
+{
+    if (session_)
+        close();
+    session_ = std::move(session);
+}
+
 void Connection::close()
 {
     // Data sets close first: a streaming cursor must not outlive its session.

@@ -48,6 +48,16 @@ public:
     void setSessionInit(const QStringList& statements) { sessionInit_ = statements; }
     const QStringList& sessionInit() const { return sessionInit_; }
 
+    // Lends the open session to another thread (null when closed): until it comes
+    // back through adopt(), this connection is closed and nobody else may use the
+    // session. Data sets still reading from it close first; those that have read
+    // all their rows stay open.
+    std::unique_ptr<DriverConnection> take();
+    // Makes `session`, opened with these same parameters (perhaps on another
+    // thread), this connection's open session. A session open already is closed
+    // first, with the data sets on it.
+    void adopt(std::unique_ptr<DriverConnection> session);
+
     // Data sets register themselves so that closing the connection closes them.
     void attach(DataSet* ds);
     void detach(DataSet* ds);

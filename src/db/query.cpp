@@ -110,30 +110,52 @@ void Query::doOpen()
 {
     if (!connection_)
         throw DbError(QStringLiteral("The query has no connection"));
-    if (sql_.trimmed().isEmpty())
-        throw DbError(QStringLiteral("%1: the query has no statement").arg(connection_->describe()));
     ++generation_;
     countAsked_ = false;
     counted_ = -1;
     countAdjust_ = 0;
     DriverConnection& s = connection_->session();
+    Opened opened = ran_.cursor ? std::move(ran_) : runStatement(s, sql_, connection_->describe());
+    updateTable_ = opened.updateTable;
+    keyColumns_ = std::move(opened.keyColumns);
+    cursor_ = std::move(opened.cursor);
+    setFields(cursor_->fields());
+    fetchMore();
+}
+
+void Query::openOnCursor(Opened ran)
+{
+    close();
+    ran_ = std::move(ran);
+    try {
+        open();
+    } catch (...) {
+        ran_ = Opened();
+        throw;
+    }
+    ran_ = Opened();
+}
+
+Query::Opened Query::runStatement(DriverConnection& s, const QString& sql, const QString& where)
+{
+    if (sql.trimmed().isEmpty())
+        throw DbError(QStringLiteral("%1: the query has no statement").arg(where));
+    Opened o;
     bool quoted = false;
-    updateTable_ = selectTable(sql_, &quoted);
-    if (!quoted && !updateTable_.isEmpty())
-        updateTable_ = unquotedSpelling(s, updateTable_);
+    o.updateTable = selectTable(sql, &quoted);
+    if (!quoted && !o.updateTable.isEmpty())
+        o.updateTable = unquotedSpelling(s, o.updateTable);
     // The key is asked before the rows start to stream: asked later, on an engine
     // whose session runs one statement at a time, it would wait for every row.
-    keyColumns_.reset();
-    if (!updateTable_.isEmpty()) {
+    if (!o.updateTable.isEmpty()) {
         try {
-            keyColumns_ = s.primaryKey(updateTable_);
+            o.keyColumns = s.primaryKey(o.updateTable);
         } catch (const DbError&) {
             // Asked again, with its error shown, when a row is changed.
         }
     }
-    cursor_ = s.query(sql_);
-    setFields(cursor_->fields());
-    fetchMore();
+    o.cursor = s.query(sql);
+    return o;
 }
 
 void Query::doClose()

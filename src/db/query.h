@@ -24,6 +24,21 @@ public:
     void setSQL(const QString& text);  // closes the query
     const QString& sql() const { return sql_; }
 
+    // What open() learns on the server before reading rows: the table rows are
+    // written to, its key, and the statement's cursor.
+    struct Opened {
+        QString updateTable;
+        std::optional<QStringList> keyColumns;
+        std::unique_ptr<Cursor> cursor;
+    };
+    // Runs a query's statement on `session`, as open() does, on whatever thread
+    // holds the session alone (the window runs it on a worker). `where` names the
+    // connection in the error of an empty statement.
+    static Opened runStatement(DriverConnection& session, const QString& sql, const QString& where);
+    // Opens on what runStatement() gave for this query's statement on the
+    // connection's session; the rows come from its cursor as from open().
+    void openOnCursor(Opened ran);
+
     // Runs a statement that returns no rows on the connection.
     qint64 execSQL();
 
@@ -89,6 +104,7 @@ private:
     static constexpr qint64 kPacketBytes = 16 * 1024 * 1024;
     int packetSize_ = 50;
     std::unique_ptr<Cursor> cursor_;
+    Opened ran_;  // openOnCursor's, until doOpen takes it
     QString updateTable_;
     std::optional<QStringList> keyColumns_;  // unset: not known yet
     // Background work. Each open statement has its own generation: news from a

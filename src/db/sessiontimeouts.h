@@ -12,7 +12,7 @@ namespace movaro::db {
 
 struct SessionTimeouts {
     // Connecting and logging in.
-    std::chrono::seconds login{15};
+    std::chrono::seconds login{10};
     // The longest one call waits for the server's answer: a statement that sorts
     // for a long time before its first row must finish within it.
     std::chrono::seconds read{3600};

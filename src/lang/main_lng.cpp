@@ -163,7 +163,11 @@ const sMain_Lng: string =
   '149;rsRiadokVynechany;Form1;TAResStr;Zdrojový riadok %1 vynechaný, zapísaný do súboru vynechaných riadkov: %2;Source row %1 skipped, written to the reject file: %2;'+ CRLF +
   '150;chkRejectFile;Form1;TCheckBox;Chybné riadky vynechať do:;Skip bad rows into:;'+ CRLF +
   '151;edtRejectFile;Form1;TSpeedButton.Hint;Súbor CSV pre vynechané riadky;CSV file of the skipped rows;'+ CRLF +
-  '152;btnRejectFile;Form1;TSpeedButton.Hint;Vybrať súbor pre vynechané riadky;Choose the file of the skipped rows;';
+  '152;btnRejectFile;Form1;TSpeedButton.Hint;Vybrať súbor pre vynechané riadky;Choose the file of the skipped rows;'+ CRLF +
+  '153;btnCancelSrc;Form1;TSpeedButton;Zrušiť;Cancel;'+ CRLF +
+  '154;btnCancelSrc;Form1;TSpeedButton.Hint;Prestať čakať na server;Stop waiting for the server;'+ CRLF +
+  '155;btnCancelDst;Form1;TSpeedButton;Zrušiť;Cancel;'+ CRLF +
+  '156;btnCancelDst;Form1;TSpeedButton.Hint;Prestať čakať na server;Stop waiting for the server;';
 
 implementation
 

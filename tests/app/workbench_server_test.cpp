@@ -9,6 +9,9 @@
 #include "lang/langstate.h"
 #include "support/programwindow.h"
 #include "support/testsupport.h"
+#include "workbench/sideworker.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -193,6 +196,7 @@ TEST(WorkbenchOnServers, EverySideEveryButton)
         f.chkTblFromSQLSrc->click();
         f.memSQLTextSrc->setPlainText(e.typedSelect);
         f.btnSQLTextSrc->click();
+        test::waitIdle(&f);
         EXPECT_EQ(items(f.ListBox1), e.typedFields);
         EXPECT_EQ(f.ListBox3->count(), 0);         // the mapping is cleared
         EXPECT_EQ(items(f.ListBox2), e.dstFields);  // and the target's fields are back
@@ -233,4 +237,35 @@ TEST(WorkbenchOnServers, WrongPasswordIsShownAndListsStayEmpty)
     EXPECT_EQ(w.form->cmbDbNameSrc->count(), 0);
     EXPECT_EQ(w.form->ComboBox2->count(), 0);
     EXPECT_FALSE(bNevolajMaDvaKrat);
+}
+
+// A server that answers after the user has chosen another one: its session is
+// closed, not taken, and its list never reaches the window.
+TEST(WorkbenchOnServers, ALateAnswerFromAServerNoLongerChosenIsDropped)
+{
+    const Engine maria = engines()[0];
+    QTemporaryDir dir;
+    const QString file = dir.filePath("late.db");
+    test::runSqlite(file, "create table kept(A int);");
+    test::ScriptedPrompter prompts;
+    test::ProgramWindow program(dir.path(), QStringLiteral("Maria;%1\r\nLite;;SQLITE;;;;%2;\r\n").arg(maria.catalogueRow, file).toUtf8());
+    TForm1& f = *program.form();
+    const int i = f.cmbServerNameSrc->findText("Maria");
+    f.cmbServerNameSrc->setCurrentIndex(i);
+    emit f.cmbServerNameSrc->activated(i);  // connecting; not waited for
+    ASSERT_TRUE(f.sideBusy(true));
+    pick(f.cmbServerNameSrc, "Lite");       // a file engine: listed at once
+    const QStringList liteList = items(f.cmbDbNameSrc);
+    EXPECT_EQ(liteList, QStringList({"late"}));
+    QDeadlineTimer deadline(std::chrono::seconds{60});
+    while (f.sideWorker(true)->jobsRunning() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.shown.empty()) << prompts.texts().join("\n").toStdString();
+    EXPECT_EQ(items(f.cmbDbNameSrc), liteList);
+    EXPECT_EQ(DM->FDConSrc.driverId(), "SQLite");
+    EXPECT_FALSE(DM->FDConSrc.isOpen());  // the late MariaDB session was not taken
+    pick(f.cmbDbNameSrc, "late");
+    pick(f.ComboBox2, "kept");
+    EXPECT_EQ(items(f.ListBox1), QStringList({"A [ftInteger]"}));
 }

@@ -209,17 +209,20 @@ TEST(Workbench, TableFromSql)
     EXPECT_EQ(items(b.form->ComboBox2), QStringList({"From SQL"}));
     EXPECT_EQ(b.form->ComboBox2->currentIndex(), -1);
     b.form->btnSQLTextSrc->click();  // no entry selected: only empties the field list
+    test::waitIdle(b.form);
     EXPECT_EQ(b.form->ListBox1->count(), 0);
     EXPECT_TRUE(b.prompts.shown.empty());
 
     b.form->ComboBox2->setCurrentIndex(0);
     b.form->memSQLTextSrc->setPlainText("select ID,\n NAME\nfrom zeta where ID = 2");
     b.form->btnSQLTextSrc->click();
+    test::waitIdle(b.form);
     EXPECT_EQ(items(b.form->ListBox1), QStringList({"ID [ftInteger]", "NAME [ftWideString]"}));
     EXPECT_EQ(DM->quTblSrc.recordCount(), 1);
 
     b.form->memSQLTextSrc->setPlainText("selec broken");
     b.form->btnSQLTextSrc->click();  // the engine's error, the field list kept
+    test::waitIdle(b.form);
     ASSERT_EQ(b.prompts.texts("error").size(), 1);
     EXPECT_TRUE(b.prompts.texts("error")[0].contains("syntax error")) << b.prompts.texts("error")[0].toStdString();
     EXPECT_EQ(b.form->ListBox1->count(), 2);

@@ -3,6 +3,7 @@
 #include "lang/langstate.h"
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -55,6 +56,15 @@ QStringList items(const QListWidget* l)
     return out;
 }
 
+void waitIdle(TForm1* form, int seconds)
+{
+    QDeadlineTimer deadline(std::chrono::seconds{seconds});
+    while (form->busy() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (form->busy())
+        ADD_FAILURE() << "the window still waits for a server after " << seconds << " s";
+}
+
 void pick(QComboBox* c, const QString& text)
 {
     const int i = c->findText(text);
@@ -64,6 +74,8 @@ void pick(QComboBox* c, const QString& text)
     }
     c->setCurrentIndex(i);
     emit c->activated(i);
+    if (auto* form = qobject_cast<TForm1*>(c->window()))
+        waitIdle(form);
 }
 
 void selectItem(QListWidget* l, const QString& text)

@@ -27,9 +27,14 @@ private:
     std::unique_ptr<TDM> dm_;
 };
 
+// Lets the loop run until no side of the window waits for a server (the
+// handlers' remaining steps have run); fails the test after `seconds`.
+void waitIdle(TForm1* form, int seconds = 120);
+
 QStringList items(const QComboBox* c);
 QStringList items(const QListWidget* l);
-// Chooses the entry as a user would (the handler runs); fails the test when absent.
+// Chooses the entry as a user would (the handler runs, and on the main window
+// waitIdle then lets it finish); fails the test when absent.
 void pick(QComboBox* c, const QString& text);
 // Makes the entry current and selected; fails the test when absent.
 void selectItem(QListWidget* l, const QString& text);
