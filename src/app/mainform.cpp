@@ -118,6 +118,12 @@ void TForm1::ResStrCreate()
         ResStr.append({QString::fromUtf8(m.name), QString::fromUtf8(m.text)});
     for (const auto& [name, text] : windowRunMessages())
         ResStr.append({name, text});
+    // What a side says while it waits for its server.
+    ResStr.append({QStringLiteral("rsSideConnecting"), QStringLiteral("Connecting to \"%1\"...")});
+    ResStr.append({QStringLiteral("rsSideListingTables"), QStringLiteral("Listing the tables...")});
+    ResStr.append({QStringLiteral("rsSideListingTablesOf"), QStringLiteral("Listing the tables of \"%1\"...")});
+    ResStr.append({QStringLiteral("rsSideRunningStatement"), QStringLiteral("Running the statement...")});
+    ResStr.append({QStringLiteral("rsSideOpeningTable"), QStringLiteral("Opening \"%1\"...")});
     // The run's own messages (errors, the stop line), so they follow the language too.
     for (const RunMessage& m : runMessages())
         ResStr.append({QString::fromLatin1(m.name), QString::fromUtf8(m.text)});

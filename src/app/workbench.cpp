@@ -303,7 +303,7 @@ void TForm1::serverChange(bool src)
     auto ran = std::make_shared<Query::Opened>();
     const QString where = s.con->describe();
     sideJob(
-        src, SideJobKind::List, QStringLiteral("Connecting to \"%1\"...").arg(name),
+        src, SideJobKind::List, GetResStr(QStringLiteral("rsSideConnecting"), ResStr).arg(name),
         [ran, listSql, where](DriverConnection& session) { *ran = Query::runStatement(session, listSql, where); },
         [ran, fill] { fill(std::move(*ran)); },
         [name](const QString& e) { return QStringLiteral("Server \"%1\": %2").arg(name, e); });
@@ -337,8 +337,8 @@ void TForm1::NaplnCmbToTableNames(QComboBox* cmb, Query& quQuery, bool bChecked,
     const QString where = quQuery.connection() ? quQuery.connection()->describe() : QString();
     const QString schemaSwitch = schemaSwitchStatement(aIdDriver, aDatabaseName);
     auto ran = std::make_shared<Query::Opened>();
-    const QString status = aDatabaseName.isEmpty() ? QStringLiteral("Listing the tables...")
-                                                   : QStringLiteral("Listing the tables of \"%1\"...").arg(aDatabaseName);
+    const QString status = aDatabaseName.isEmpty() ? GetResStr(QStringLiteral("rsSideListingTables"), ResStr)
+                                                   : GetResStr(QStringLiteral("rsSideListingTablesOf"), ResStr).arg(aDatabaseName);
     sideJob(
         bSrc, SideJobKind::List, status,
         [ran, sql, where, schemaSwitch](DriverConnection& session) {
@@ -414,7 +414,7 @@ void TForm1::tableOpen(bool src)
     auto ran = std::make_shared<Query::Opened>();
     sideJob(
         src, SideJobKind::OpenTable,
-        fromSql ? QStringLiteral("Running the statement...") : QStringLiteral("Opening \"%1\"...").arg(table),
+        fromSql ? GetResStr(QStringLiteral("rsSideRunningStatement"), ResStr) : GetResStr(QStringLiteral("rsSideOpeningTable"), ResStr).arg(table),
         [statement, ran, fromSql, table, typed, where](DriverConnection& session) {
             *statement = sideStatement(session, fromSql, table, typed);
             *ran = Query::runStatement(session, *statement, where);

@@ -167,7 +167,12 @@ const sMain_Lng: string =
   '153;btnCancelSrc;Form1;TSpeedButton;Zrušiť;Cancel;'+ CRLF +
   '154;btnCancelSrc;Form1;TSpeedButton.Hint;Prestať čakať na server;Stop waiting for the server;'+ CRLF +
   '155;btnCancelDst;Form1;TSpeedButton;Zrušiť;Cancel;'+ CRLF +
-  '156;btnCancelDst;Form1;TSpeedButton.Hint;Prestať čakať na server;Stop waiting for the server;';
+  '156;btnCancelDst;Form1;TSpeedButton.Hint;Prestať čakať na server;Stop waiting for the server;'+ CRLF +
+  '157;rsSideConnecting;Form1;TAResStr;Pripájanie k "%1"...;Connecting to "%1"...;'+ CRLF +
+  '158;rsSideListingTables;Form1;TAResStr;Načítanie zoznamu tabuliek...;Listing the tables...;'+ CRLF +
+  '159;rsSideListingTablesOf;Form1;TAResStr;Načítanie zoznamu tabuliek "%1"...;Listing the tables of "%1"...;'+ CRLF +
+  '160;rsSideRunningStatement;Form1;TAResStr;Vykonávanie príkazu...;Running the statement...;'+ CRLF +
+  '161;rsSideOpeningTable;Form1;TAResStr;Otváranie "%1"...;Opening "%1"...;';
 
 implementation
 
