@@ -196,23 +196,21 @@ void Query::fetchMore()
         return;
     // A packet also ends at kPacketBytes: rows of large values come a few at a
     // time, as the grid scrolls to them, not a packet's worth at once.
-    PacketLoader::Packet p = PacketLoader::fetchPacket(*cursor_, packetSize_, kPacketBytes);
-    if (p.ended)
-        cursor_.reset();
-    // Rows fetched before a failure are kept: the cursor has gone past them.
-    appendFetchedRows(std::move(p.rows));
-    if (p.error)
-        std::rethrow_exception(p.error);
-    if (p.ended)
-        notify(DataSetObserver::Event::TotalChanged);
+    addPacket(PacketLoader::fetchPacket(*cursor_, packetSize_, kPacketBytes));
 }
 
 void Query::takePacket()
 {
     PacketLoader::Packet p = loader_.take();
     addOnArrival_ = packetReady_ = false;
+    addPacket(std::move(p));
+}
+
+void Query::addPacket(PacketLoader::Packet p)
+{
     if (p.ended)
         cursor_.reset();
+    // Rows fetched before a failure are kept: the cursor has gone past them.
     appendFetchedRows(std::move(p.rows));
     if (p.error)
         std::rethrow_exception(p.error);

@@ -90,6 +90,8 @@ private:
     void requireTable(const char* what) const;
     // Adds the background packet's rows; throws its failure.
     void takePacket();
+    // Adds a fetched packet, closes an ended cursor and raises a failure after the rows before it.
+    void addPacket(PacketLoader::Packet p);
     void packetArrived(quint64 generation);
     void startLoad(bool addOnArrival);
     // Adds the background packet and reads the next one ahead; a failure goes to

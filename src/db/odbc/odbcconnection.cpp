@@ -99,14 +99,20 @@ QString OdbcConnection::quoteIdentifier(const QString& name) const
     return (needs || isReserved(name)) ? forceQuoteIdentifier(name) : name;
 }
 
+namespace {
+// "schema.table" as the catalogue functions want it: the schema empty when the name has none.
+std::pair<QString, QString> schemaAndName(const QString& table)
+{
+    if (!table.contains(QLatin1Char('.')))
+        return {QString(), table};
+    return {table.section(QLatin1Char('.'), 0, -2), table.section(QLatin1Char('.'), -1)};
+}
+} // namespace
+
 QStringList OdbcConnection::primaryKey(const QString& table)
 {
     OdbcStatement st(s_);
-    QString schema, name = table;
-    if (table.contains(QLatin1Char('.'))) {
-        schema = table.section(QLatin1Char('.'), 0, -2);
-        name = table.section(QLatin1Char('.'), -1);
-    }
+    const auto [schema, name] = schemaAndName(table);
     s_->beforeStatement(&st);
     QByteArray schema8 = schema.toUtf8(), name8 = name.toUtf8();
     SQLRETURN r = s_->wideApi()
@@ -146,11 +152,7 @@ FieldDefs OdbcConnection::tableFields(const QString& table)
 {
     FieldDefs fields = DriverConnection::tableFields(table);
     OdbcStatement st(s_);
-    QString schema, name = table;
-    if (table.contains(QLatin1Char('.'))) {
-        schema = table.section(QLatin1Char('.'), 0, -2);
-        name = table.section(QLatin1Char('.'), -1);
-    }
+    const auto [schema, name] = schemaAndName(table);
     s_->beforeStatement(&st);
     QByteArray schema8 = schema.toUtf8(), name8 = name.toUtf8();
     SQLRETURN r = s_->wideApi()
